@@ -1,0 +1,124 @@
+#include "engine/core/Application.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/DataAsset.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+
+namespace Engine {
+
+namespace {
+// Keeps a slow frame from asking for an unbounded number of steps.
+constexpr int kMaxStepsPerFrame = 64;
+}  // namespace
+
+Application::Application(ProjectSettings settings, ApplicationOptions options)
+    : settings_(std::move(settings)), clock_(std::move(options.clock)) {
+    if (current_) Log::Warning("A second Application was created; the newest one becomes current");
+    current_ = this;
+    if (!clock_) clock_ = std::make_unique<SimulatedClock>();
+    Time::Reset();
+    Time::setTargetFrameRate(settings_.targetFrameRate);
+    Time::setFixedDeltaTime(settings_.physicsStepLength);
+    Random::InitState(options.seeded ? options.seed
+                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    Lifecycle::Reset();
+    Scenes::SetBuildList(settings_.scenes);
+}
+
+Application::~Application() {
+    Shutdown();
+    if (current_ == this) current_ = nullptr;
+}
+
+bool Application::Start(std::string_view firstScene) {
+    started_ = true;
+    if (settings_.scenes.empty()) return true;
+    return firstScene.empty() ? Scenes::LoadNow(0) : Scenes::LoadNow(firstScene);
+}
+
+void Application::AddSystem(FrameSystem* system) {
+    systems_.push_back(system);
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
+}
+
+void Application::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+void Application::Phase(FramePhase phase, float dt) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        FrameSystem* s = systems_[i];
+        Guarded(nullptr, "frame system", [&] { s->OnPhase(phase, dt); });
+    }
+}
+
+void Application::RunFrame() {
+    // 1. Clocks.
+    clock_->BeginFrame(Time::targetFrameRate());
+    Time::AdvanceFrame(clock_->Now());
+    RoutineScheduler::AdvanceFrameStamp();
+    // 2. Input.
+    Phase(FramePhase::Input, Time::deltaTime());
+    // 3. Starts.
+    Lifecycle::RunPendingStarts();
+    // 4. Physics steps.
+    accumulator_ += Time::deltaTime();
+    stepsThisFrame_ = 0;
+    while (accumulator_ + 1e-9 >= Time::fixedDeltaTime() && stepsThisFrame_ < kMaxStepsPerFrame) {
+        const float step = Time::fixedDeltaTime();
+        accumulator_ -= step;
+        ++stepsThisFrame_;
+        Time::BeginPhysicsStep();
+        RoutineScheduler::AdvancePhysicsStamp();
+        Scenes::ForEachLoaded([](Scene& s) { Lifecycle::CallFrameHook(s, kHookPhysicsStep); });
+        Phase(FramePhase::PhysicsStepHooks, step);
+        RoutineScheduler::ResumePhysicsStep();
+        Phase(FramePhase::Simulate, step);
+        Time::EndPhysicsStep();
+    }
+    if (stepsThisFrame_ == kMaxStepsPerFrame) accumulator_ = 0;
+    // 5. Updates.
+    Scenes::ForEachLoaded([](Scene& s) { Lifecycle::CallFrameHook(s, kHookUpdate); });
+    // 6. Routines, frame tweens.
+    RoutineScheduler::ResumeFrame();
+    Phase(FramePhase::AfterUpdate, Time::deltaTime());
+    // 7. Late updates.
+    Scenes::ForEachLoaded([](Scene& s) { Lifecycle::CallFrameHook(s, kHookLateUpdate); });
+    // 8. Visibility, GUI, rendering.
+    Phase(FramePhase::AfterLateUpdate, Time::deltaTime());
+    Phase(FramePhase::BeginGui, Time::deltaTime());
+    Scenes::ForEachLoaded([](Scene& s) { Lifecycle::CallFrameHook(s, kHookGui); });
+    Phase(FramePhase::EndGui, Time::deltaTime());
+    // 9. Destroys, then a pending load.
+    Phase(FramePhase::EndFrame, Time::deltaTime());
+    Lifecycle::FlushDestroys();
+    Scenes::ProcessPendingLoad();
+}
+
+int Application::Run(int maxFrames) {
+    if (!started_) Start();
+    int frames = 0;
+    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+        RunFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+void Application::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Guarded(nullptr, "applicationQuitting", [] { Scenes::applicationQuitting().Invoke(); });
+    for (FrameSystem* s : systems_) Guarded(nullptr, "frame system quit", [s] { s->OnQuit(); });
+    Scenes::UnloadAll();
+    RoutineScheduler::Clear();
+    Assets::UnloadAll();
+    Lifecycle::Reset();
+}
+
+}  // namespace Engine

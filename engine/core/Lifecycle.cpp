@@ -1,0 +1,306 @@
+#include "engine/core/Lifecycle.h"
+
+#include <algorithm>
+
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+namespace {
+bool LiveScene(const SceneObject* o) { return o && o->scene() && o->scene()->IsLive(); }
+}  // namespace
+
+void Lifecycle::BeginBatch() { ++batchDepth_; }
+
+void Lifecycle::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    // Objects in creation order, which is document order for loads.
+    std::vector<Ref<SceneObject>> objects;
+    objects.swap(*batchObjects_);
+    for (auto& ref : objects) {
+        SceneObject* o = ref.Get();
+        if (!o || !o->activeInHierarchy() || o->IsDestroying()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c) Awaken(c);
+            if (!ref) break;  // a hook destroyed the object
+        }
+    }
+}
+
+void Lifecycle::OnComponentAttached(Component* c) {
+    SceneObject* o = c->gameObject();
+    if (!LiveScene(o)) return;
+    if (batchDepth_ > 0) {
+        if (batchObjects_->empty() || batchObjects_->back().Get() != o) {
+            // Record each object once, at its first component.
+            const bool known = std::any_of(batchObjects_->rbegin(), batchObjects_->rend(),
+                                           [o](const Ref<SceneObject>& r) { return r.Get() == o; });
+            if (!known) batchObjects_->push_back(o);
+        }
+        return;
+    }
+    if (o->activeInHierarchy()) Awaken(c);
+}
+
+void Lifecycle::Awaken(Component* c) {
+    const Ref<Component> ref(c);
+    if (!c->created_) {
+        c->created_ = true;
+        Guarded(c, "OnCreate", [c] { c->OnCreate(); });
+        if (!ref) return;
+    }
+    if (c->enabled_ && !c->enabledState_ && !c->IsDestroying() && c->gameObject()->activeInHierarchy()) {
+        c->enabledState_ = true;
+        Guarded(c, "OnEnable", [c] { c->OnEnable(); });
+        if (!ref) return;
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            pendingStarts_->push_back(c);
+        }
+    }
+}
+
+void Lifecycle::Disable(Component* c) {
+    if (!c->enabledState_) return;
+    c->enabledState_ = false;
+    RoutineScheduler::StopAll(c);
+    Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Lifecycle::OnComponentEnabledChanged(Component* c) {
+    SceneObject* o = c->gameObject();
+    if (!LiveScene(o) || !c->created_) return;
+    if (c->enabled_) Awaken(c);
+    else Disable(c);
+}
+
+void Lifecycle::CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out) {
+    out.push_back(root);
+    for (Transform* child : root->transform()->children()) CollectSubtree(child->gameObject(), out);
+}
+
+void Lifecycle::RecomputeActive(SceneObject* root) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<SceneObject>> activated, deactivated;
+    for (SceneObject* o : subtree) {
+        Transform* p = o->transform()->parent();
+        const bool now = o->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        (now ? activated : deactivated).push_back(o);
+    }
+    if (!LiveScene(root)) return;
+    for (auto& ref : deactivated)
+        if (SceneObject* o = ref.Get())
+            for (size_t i = 0; i < o->components_.size(); ++i)
+                if (Component* c = o->components_[i].get()) Disable(c);
+    for (auto& ref : activated) {
+        SceneObject* o = ref.Get();
+        if (!o || !o->activeInHierarchy_) continue;
+        if (batchDepth_ > 0) {
+            batchObjects_->push_back(o);
+            continue;
+        }
+        for (size_t i = 0; i < o->components_.size() && ref; ++i)
+            if (Component* c = o->components_[i].get()) Awaken(c);
+    }
+}
+
+void Lifecycle::OnActiveChanged(SceneObject* root) { RecomputeActive(root); }
+
+void Lifecycle::RunPendingStarts() {
+    // Starts queued by these OnStart calls run in this pass too.
+    for (size_t i = 0; i < pendingStarts_->size(); ++i) {
+        Component* c = (*pendingStarts_)[i].Get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->enabledState_ || c->IsDestroying()) continue;
+        c->started_ = true;
+        Guarded(c, "OnStart", [c] { c->OnStart(); });
+    }
+    pendingStarts_->clear();
+}
+
+void Lifecycle::CallFrameHook(Scene& scene, HookBits hook) {
+    BeginWalk();
+    auto& objects = scene.objects_;
+    const size_t n = objects.size();
+    for (size_t i = 0; i < n; ++i) {
+        SceneObject* o = objects[i].get();
+        if (!o || !o->activeInHierarchy_) continue;
+        auto& comps = o->components_;
+        const size_t m = comps.size();
+        for (size_t j = 0; j < m; ++j) {
+            Component* c = comps[j].get();
+            if (!c || !(c->hookMask_ & hook) || !c->enabledState_ || !c->started_) continue;
+            switch (hook) {
+                case kHookPhysicsStep: Guarded(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); }); break;
+                case kHookUpdate: Guarded(c, "OnUpdate", [c] { c->OnUpdate(); }); break;
+                case kHookLateUpdate: Guarded(c, "OnLateUpdate", [c] { c->OnLateUpdate(); }); break;
+                case kHookGui: Guarded(c, "OnGui", [c] { c->OnGui(); }); break;
+                default: break;
+            }
+            if (!objects[i]) break;  // destroyed by its own hook
+            if (!o->activeInHierarchy_) break;
+        }
+    }
+    EndWalk();
+}
+
+void Lifecycle::EndWalk() {
+    if (--walkDepth_ == 0 && needsCompact_) Compact();
+}
+
+void Lifecycle::Compact() {
+    needsCompact_ = false;
+    Scenes::ForEachLoaded([](Scene& s) {
+        std::erase_if(s.objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+        for (auto& o : s.objects_) std::erase_if(o->components_, [](const auto& c) { return !c; });
+    });
+}
+
+void Lifecycle::Destroy(Object* object) {
+    if (!object || object->IsDestroying()) return;
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("Destroying the Transform of '" + static_cast<Transform*>(object)->gameObject()->name() +
+                   "' is not allowed; destroy the scene object instead");
+        return;
+    }
+    object->destroying_ = true;
+    if (auto* o = dynamic_cast<SceneObject*>(object)) {
+        std::vector<SceneObject*> subtree;
+        CollectSubtree(o, subtree);
+        for (SceneObject* s : subtree) s->destroying_ = true;
+    }
+    pendingDestroys_->push_back(object);
+}
+
+bool Lifecycle::HasPendingDestroys() { return !pendingDestroys_->empty(); }
+
+void Lifecycle::FlushDestroys() {
+    // Destroys requested by OnDestroy hooks run in this pass too.
+    for (size_t i = 0; i < pendingDestroys_->size(); ++i) {
+        Object* o = (*pendingDestroys_)[i].Get();
+        if (!o) continue;
+        if (auto* so = dynamic_cast<SceneObject*>(o)) DestroyObjectNow(so);
+        else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+        else Log::Warning("Destroy ignored for '" + o->name() + "': only scene objects and components are destroyed");
+    }
+    pendingDestroys_->clear();
+}
+
+void Lifecycle::DestroyImmediate(Object* object) {
+    if (!object) return;
+    if (auto* so = dynamic_cast<SceneObject*>(object)) DestroyObjectNow(so);
+    else if (auto* t = dynamic_cast<Transform*>(object))
+        Log::Error("Destroying the Transform of '" + t->gameObject()->name() +
+                   "' is not allowed; destroy the scene object instead");
+    else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(c);
+}
+
+void Lifecycle::DestroyComponentNow(Component* c) {
+    const Ref<Component> ref(c);
+    if (c->destroyingNow_) return;
+    c->destroyingNow_ = true;
+    c->destroying_ = true;
+    SceneObject* o = c->gameObject();
+    if (LiveScene(o)) {
+        Disable(c);
+        RoutineScheduler::StopAll(c);
+        if (c->created_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    if (!ref) return;
+    auto& comps = o->components_;
+    for (auto& p : comps)
+        if (p.get() == c) {
+            if (walkDepth_ > 0) {
+                needsCompact_ = true;
+                p.reset();
+            } else {
+                auto keep = std::move(p);
+                std::erase_if(comps, [](const auto& x) { return !x; });
+            }
+            break;
+        }
+}
+
+void Lifecycle::DestroyObjectNow(SceneObject* root) {
+    if (root->destroyingNow_) return;
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<SceneObject>> refs(subtree.begin(), subtree.end());
+    for (SceneObject* s : subtree) {
+        s->destroyingNow_ = true;
+        s->destroying_ = true;
+    }
+    if (LiveScene(root)) {
+        // Children first: reverse of the pre-order walk.
+        for (auto it = refs.rbegin(); it != refs.rend(); ++it)
+            if (SceneObject* s = it->Get())
+                for (size_t i = s->components_.size(); i-- > 0;)
+                    if (Component* c = s->components_[i].get()) Disable(c);
+        for (auto it = refs.rbegin(); it != refs.rend(); ++it)
+            if (SceneObject* s = it->Get())
+                for (size_t i = s->components_.size(); i-- > 0;)
+                    if (Component* c = s->components_[i].get()) {
+                        c->destroying_ = true;
+                        RoutineScheduler::StopAll(c);
+                        if (c->created_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+                    }
+    }
+    if (!refs.front()) return;
+    if (Transform* p = root->transform()->parent()) {
+        p->RemoveChild(root->transform());
+        root->transform()->parent_ = nullptr;
+    }
+    Scene* scene = root->scene();
+    auto& objects = scene->objects_;
+    // Freed children first; a walk in progress sees null entries.
+    std::vector<std::unique_ptr<SceneObject>> doomed;
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+        SceneObject* s = it->Get();
+        if (!s) continue;
+        for (auto& p : objects)
+            if (p.get() == s) {
+                doomed.push_back(std::move(p));
+                break;
+            }
+    }
+    if (walkDepth_ > 0) needsCompact_ = true;
+    else std::erase_if(objects, [](const auto& x) { return !x; });
+    doomed.clear();
+}
+
+void Lifecycle::MoveToScene(SceneObject* root, Scene* to) {
+    Scene* from = root->scene();
+    if (from == to) return;
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (SceneObject* s : subtree) {
+        for (auto& p : from->objects_)
+            if (p.get() == s) {
+                to->objects_.push_back(std::move(p));
+                break;
+            }
+        s->scene_ = to;
+    }
+    if (walkDepth_ > 0) needsCompact_ = true;
+    else std::erase_if(from->objects_, [](const auto& x) { return !x; });
+}
+
+void Lifecycle::Reset() {
+    batchDepth_ = 0;
+    walkDepth_ = 0;
+    needsCompact_ = false;
+    batchObjects_->clear();
+    pendingStarts_->clear();
+    pendingDestroys_->clear();
+}
+
+}  // namespace Engine

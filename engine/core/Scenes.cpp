@@ -1,0 +1,157 @@
+#include "engine/core/Scenes.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+void Scenes::SetBuildList(std::vector<SceneEntry> entries) { *buildList_ = std::move(entries); }
+const std::vector<SceneEntry>& Scenes::BuildList() { return *buildList_; }
+
+int Scenes::BuildIndexOf(std::string_view name) {
+    for (size_t i = 0; i < buildList_->size(); ++i)
+        if ((*buildList_)[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+CallbackList<Scene&>& Scenes::sceneLoaded() {
+    static auto* list = new CallbackList<Scene&>();
+    return *list;
+}
+CallbackList<Scene&>& Scenes::sceneUnloaded() {
+    static auto* list = new CallbackList<Scene&>();
+    return *list;
+}
+CallbackList<>& Scenes::applicationQuitting() {
+    static auto* list = new CallbackList<>();
+    return *list;
+}
+
+Scene* Scenes::RunWide() {
+    if (!runWide_) runWide_ = std::make_unique<Scene>("RunWide", -1, Scene::Kind::RunWide);
+    return runWide_.get();
+}
+
+std::vector<Scene*> Scenes::Loaded() {
+    std::vector<Scene*> out;
+    ForEachLoaded([&](Scene& s) { out.push_back(&s); });
+    return out;
+}
+
+bool Scenes::Request(int index) {
+    if (index < 0 || index >= static_cast<int>(buildList_->size())) return false;
+    pending_ = index;
+    return true;
+}
+
+bool Scenes::Load(std::string_view name) {
+    const int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not in the build list (add it to the project's scenes)");
+        return false;
+    }
+    return Request(index);
+}
+
+bool Scenes::Load(int buildIndex) {
+    if (!Request(buildIndex)) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+                   std::to_string(buildList_->size()) + " scenes");
+        return false;
+    }
+    return true;
+}
+
+bool Scenes::ReloadActive() {
+    if (!active_ || active_->buildIndex() < 0) {
+        Log::Error("There is no active scene to reload");
+        return false;
+    }
+    return Request(active_->buildIndex());
+}
+
+bool Scenes::LoadNow(std::string_view name) {
+    const int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not in the build list (add it to the project's scenes)");
+        return false;
+    }
+    return DoLoad(index);
+}
+
+bool Scenes::LoadNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_->size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+                   std::to_string(buildList_->size()) + " scenes");
+        return false;
+    }
+    return DoLoad(buildIndex);
+}
+
+void Scenes::ProcessPendingLoad() {
+    if (pending_ < 0) return;
+    const int index = pending_;
+    pending_ = -1;
+    DoLoad(index);
+}
+
+void Scenes::UnloadScene(std::unique_ptr<Scene>& scene) {
+    if (!scene) return;
+    Lifecycle::BeginWalk();
+    for (SceneObject* root : scene->GetRootObjects()) Lifecycle::DestroyImmediate(root);
+    Lifecycle::EndWalk();
+    scene->loaded_ = false;
+    std::unique_ptr<Scene> old = std::move(scene);
+    // The scene still answers name and index while its listeners run.
+    sceneUnloaded().Invoke(*old);
+}
+
+bool Scenes::DoLoad(int index) {
+    const SceneEntry& entry = (*buildList_)[static_cast<size_t>(index)];
+    std::vector<std::string> errors;
+    if (!entry.source || !entry.source->Prepare(errors)) {
+        if (!entry.source) errors.push_back("the build list entry has no source");
+        for (const auto& e : errors) Log::Error(e);
+        Log::Error("Scene '" + entry.name + "' was not loaded; the current scene stays");
+        return false;
+    }
+    UnloadScene(active_);
+    active_ = std::make_unique<Scene>(entry.name, index);
+    Lifecycle::BeginBatch();
+    Guarded(nullptr, "Scene '" + entry.name + "' build", [&] { entry.source->Build(*active_); });
+    Lifecycle::EndBatch();
+    sceneLoaded().Invoke(*active_);
+    return true;
+}
+
+void Scenes::KeepAcrossLoads(SceneObject* root) {
+    if (!root) return;
+    if (root->transform()->parent()) {
+        Log::Error("KeepAcrossLoads only works for root objects; '" + root->name() + "' has a parent");
+        return;
+    }
+    if (!root->scene()->IsLive()) return;
+    Lifecycle::MoveToScene(root, RunWide());
+}
+
+SceneObject* Scenes::CreateObject(std::string name, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject()->scene() : (active_ ? active_.get() : RunWide());
+    return scene->CreateObject(std::move(name), parent);
+}
+
+void Scenes::UnloadAll() {
+    pending_ = -1;
+    UnloadScene(active_);
+    if (runWide_) {
+        Lifecycle::BeginWalk();
+        for (SceneObject* root : runWide_->GetRootObjects()) Lifecycle::DestroyImmediate(root);
+        Lifecycle::EndWalk();
+        runWide_.reset();
+    }
+}
+
+}  // namespace Engine
