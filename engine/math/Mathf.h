@@ -1,9 +1,7 @@
 #pragma once
 // Scalar helpers. Angles are in degrees unless a name says radians; rounding
 // sends halves to the even neighbour; conversions to int never overflow.
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 #include <limits>
 
@@ -18,7 +16,11 @@ inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 inline constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
 inline float Abs(float f) { return std::fabs(f); }
-inline int Abs(int i) { return i < 0 ? -i : i; }
+// Saturates: the most negative int has no positive counterpart.
+inline int Abs(int i) {
+    if (i == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
+    return i < 0 ? -i : i;
+}
 
 inline constexpr float Min(float a, float b) { return a < b ? a : b; }
 inline constexpr float Max(float a, float b) { return a > b ? a : b; }

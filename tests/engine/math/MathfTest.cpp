@@ -41,6 +41,7 @@ TEST(Mathf, IntConversionsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(Mathf::RoundToInt(Mathf::Infinity), INT_MAX);
     EXPECT_EQ(Mathf::FloorToInt(-1.5f), -2);
     EXPECT_EQ(Mathf::CeilToInt(-1.5f), -1);
+    EXPECT_EQ(Mathf::Abs(INT_MIN), INT_MAX);
 }
 
 TEST(Mathf, ApproximatelyIsRelativeToTheLargerMagnitude) {
