@@ -1,0 +1,102 @@
+// Bloom filter Add and Contains against libbloom, the C filter a user would
+// pick instead, both sized for N items at a 0.01 error rate. Items are the
+// same short strings for both (libbloom hashes their bytes). Add cycles
+// through the N items; Contains queries a filter holding them with a mix in
+// which every other item was never added. Counter k: bit positions per item.
+#include "framework/utilities/BloomFilter.h"
+
+#include <bloom.h>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kErrorRate = 0.01f;
+
+struct Items {
+    std::vector<std::string> added;
+    std::vector<std::string> queries;  // even slots added, odd slots absent
+};
+
+const Items& ItemsFor(int n) {
+    static std::map<int, Items> cache;
+    auto [it, fresh] = cache.try_emplace(n);
+    if (fresh) {
+        for (int i = 0; i < n; ++i) it->second.added.push_back("user-" + std::to_string(i));
+        for (int i = 0; i < n; ++i) {
+            it->second.queries.push_back(i % 2 == 0 ? it->second.added[static_cast<std::size_t>(i)]
+                                                    : "miss-" + std::to_string(i));
+        }
+    }
+    return it->second;
+}
+
+class Libbloom {
+public:
+    explicit Libbloom(int n) {
+        if (bloom_init(&bloom_, n, kErrorRate) != 0) throw std::runtime_error("bloom_init failed");
+    }
+    ~Libbloom() { bloom_free(&bloom_); }
+    Libbloom(const Libbloom&) = delete;
+    Libbloom& operator=(const Libbloom&) = delete;
+
+    void Add(const std::string& s) { bloom_add(&bloom_, s.data(), static_cast<int>(s.size())); }
+    bool Contains(const std::string& s) { return bloom_check(&bloom_, s.data(), static_cast<int>(s.size())) == 1; }
+    int K() const { return bloom_.hashes; }
+
+private:
+    struct bloom bloom_ {};
+};
+
+class Strova {
+public:
+    explicit Strova(int n) : filter_(n, kErrorRate) {}
+    void Add(const std::string& s) { filter_.Add(s); }
+    bool Contains(const std::string& s) const { return filter_.Contains(s); }
+    int K() const { return filter_.HashFunctionCount(); }
+
+private:
+    BloomFilter::Filter<std::string> filter_;
+};
+
+template <class F>
+void BloomAdd(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const auto& items = ItemsFor(n).added;
+    F filter(n);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        filter.Add(items[i]);
+        if (++i == items.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["k"] = filter.K();
+}
+
+template <class F>
+void BloomContains(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const Items& items = ItemsFor(n);
+    F filter(n);
+    for (const auto& s : items.added) filter.Add(s);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(filter.Contains(items.queries[i]));
+        if (++i == items.queries.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["k"] = filter.K();
+}
+
+BENCHMARK(BloomAdd<Strova>)->Name("BloomAdd/Strova")->Arg(10'000)->Arg(1'000'000);
+BENCHMARK(BloomAdd<Libbloom>)->Name("BloomAdd/libbloom")->Arg(10'000)->Arg(1'000'000);
+BENCHMARK(BloomContains<Strova>)->Name("BloomContains/Strova")->Arg(10'000)->Arg(1'000'000);
+BENCHMARK(BloomContains<Libbloom>)->Name("BloomContains/libbloom")->Arg(10'000)->Arg(1'000'000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
