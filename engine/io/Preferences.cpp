@@ -519,13 +519,14 @@ PrefsResult PreferencesStore::DeleteAll() {
 namespace {
 std::atomic<PreferencesStore*> gInstalled{nullptr};
 
+// Never destroyed: code running in static destructors may still ask for it.
 PreferencesStore* FallbackStore() {
-    static const std::unique_ptr<PreferencesStore> store = [] {
+    static PreferencesStore* const store = [] {
         Log::Warning("Prefs used before a preferences store was installed; using an in-memory store, nothing will be "
                      "saved (call Engine::Prefs::SetStore at start)");
-        return PreferencesStore::OpenInMemory();
+        return PreferencesStore::OpenInMemory().release();
     }();
-    return store.get();
+    return store;
 }
 
 PrefsResult NoStore() { return {false, "preferences: no store is available"}; }
