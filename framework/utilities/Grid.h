@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/utilities/NullTest.h"
+
 namespace Strova {
 
 namespace detail {
@@ -27,30 +29,7 @@ constexpr int Flatten(int x, int y, int columns) noexcept {
                             static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(columns));
 }
 
-// Converts to nullptr_t and nothing else, so "compares to null" only matches
-// a real null comparison, not one that turns nullptr into a string or view.
-struct NullOnly {
-    constexpr operator std::nullptr_t() const noexcept { return nullptr; }
-};
-
-template <class T>
-concept ExplicitBool = std::is_class_v<T> && std::is_constructible_v<bool, const T&> &&
-                       !std::is_convertible_v<const T&, bool>;
-
-template <class T>
-concept ComparesToNull = std::is_class_v<T> && requires(const T& t) {
-    { t == NullOnly{} } -> std::convertible_to<bool>;
-};
-
 }  // namespace detail
-
-// Types whose value may hold no object: raw pointers, smart pointers,
-// optionals, references and anything else with an explicit bool test or a
-// comparison to nullptr. Plain values always hold something.
-template <class T>
-inline constexpr bool IsPointerLike = std::is_pointer_v<T> || std::is_member_pointer_v<T> ||
-                                      std::is_null_pointer_v<T> || detail::ExplicitBool<T> ||
-                                      detail::ComparesToNull<T>;
 
 class GridPosition {
 public:
@@ -131,17 +110,7 @@ public:
 
     // Holds an object: non-null for pointer-like contents, always for values.
     bool HasContent() const {
-        if constexpr (std::is_pointer_v<TContent> || std::is_member_pointer_v<TContent>) {
-            return content_ != nullptr;
-        } else if constexpr (std::is_null_pointer_v<TContent>) {
-            return false;
-        } else if constexpr (detail::ExplicitBool<TContent>) {
-            return static_cast<bool>(content_);
-        } else if constexpr (detail::ComparesToNull<TContent>) {
-            return !(content_ == detail::NullOnly{});
-        } else {
-            return true;
-        }
+        return detail::HoldsObject(content_);
     }
 
     // The default content (no object). A function-local static, so it is
