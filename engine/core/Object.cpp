@@ -50,7 +50,11 @@ Object::Object(std::string name) : name_(std::move(name)), instanceId_(NextInsta
 
 Object::~Object() { ObjectSlots::Release(handle_); }
 
-std::string Object::TypeName() const { return Demangle(typeid(*this).name()); }
+std::string Object::TypeName() const {
+    if (typeNameLookup_)
+        if (const std::string* name = typeNameLookup_(typeid(*this))) return *name;
+    return Demangle(typeid(*this).name());
+}
 
 MissingReferenceError::MissingReferenceError(const std::string& typeName)
     : std::runtime_error("MissingReferenceError: a reference of type '" + typeName +

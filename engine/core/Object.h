@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/TypeName.h"
@@ -58,6 +59,9 @@ public:
     ObjectHandle handle() const { return handle_; }
     // The registered type name when the registry knows it, else the C++ name.
     virtual std::string TypeName() const;
+    // The type registry installs this so messages use registered names.
+    using TypeNameLookup = const std::string* (*)(const std::type_info& type);
+    static void SetTypeNameLookup(TypeNameLookup lookup) { typeNameLookup_ = lookup; }
 
     // True once Destroy was asked for (the object still lives until the end of
     // the frame) or the object is being torn down.
@@ -69,6 +73,7 @@ protected:
     bool destroyingNow_ = false;  // its destroy hooks are running
 
 private:
+    static inline TypeNameLookup typeNameLookup_ = nullptr;
     std::string name_;
     int32_t instanceId_;
     ObjectHandle handle_;

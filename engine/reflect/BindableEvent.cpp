@@ -1,0 +1,55 @@
+#include "engine/reflect/BindableEvent.h"
+
+#include <algorithm>
+
+#include "engine/core/Guard.h"
+#include "engine/core/Instantiate.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace Engine {
+
+void BindableEventBase::InvokePersistent(const ArgValue* eventValue) const {
+    static const ArgValue none;
+    // By index: persistent calls are only set by loaders, never while an event runs,
+    // but a listener may still reach this event again.
+    for (size_t i = 0; i < persistent_.size(); ++i) {
+        const PersistentCall& call = persistent_[i];
+        Object* target = call.target.Get();
+        if (!target || !call.operation) continue;
+        const OperationInfo* op = call.operation;
+        const ArgValue& arg = call.passEventValue ? (eventValue ? *eventValue : none) : call.argument;
+        Guarded(target, op->name, [&] { op->invoke(*target, arg); });
+    }
+}
+
+void BindableEventBase::Watch(const void* target, const Object* object) {
+    watched_.emplace_back(target, object->handle());
+}
+
+void BindableEventBase::Unwatch(const void* target) {
+    auto it = std::find_if(watched_.rbegin(), watched_.rend(), [&](const auto& w) { return w.first == target; });
+    if (it != watched_.rend()) watched_.erase(std::next(it).base());
+}
+
+// Dead only when no live object took the address over and added itself again.
+bool BindableEventBase::TargetDead(const void* target) const {
+    if (!target) return false;
+    bool dead = false;
+    for (const auto& [t, handle] : watched_) {
+        if (t != target) continue;
+        if (ObjectSlots::IsAlive(handle)) return false;
+        dead = true;
+    }
+    return dead;
+}
+
+void CopyPersistentCalls(const BindableEventBase& src, BindableEventBase& dst, const InstantiateRemap& remap) {
+    std::vector<BindableEventBase::PersistentCall> calls = src.persistentCalls();
+    for (auto& c : calls) {
+        c.target = Ref<Object>(remap.Remap(c.target.Get()));
+        if (c.argument.kind == ArgKind::Reference) c.argument.reference = Ref<Object>(remap.Remap(c.argument.reference.Get()));
+    }
+    dst.SetPersistentCalls(std::move(calls));
+}
+
+}  // namespace Engine

@@ -1,0 +1,166 @@
+#pragma once
+// An event that files wire to operations. Invoking it calls, in order:
+//   1. the persistent listeners (from a scene, template or asset file, or
+//      added in code with AddPersistentCall): target, operation, and a fixed
+//      argument or the event's own value;
+//   2. the run-time listeners added with AddListener.
+// A listener whose target was destroyed is skipped. Each call is guarded:
+// a listener that throws is logged and the rest still run.
+// RemoveAllListeners clears only the run-time listeners.
+#include <cstddef>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Object.h"
+#include "engine/reflect/Argument.h"
+
+namespace Engine {
+
+struct OperationInfo;
+
+class BindableEventBase {
+public:
+    struct PersistentCall {
+        Ref<Object> target;
+        const OperationInfo* operation = nullptr;
+        ArgValue argument;            // the fixed argument when !passEventValue
+        bool passEventValue = false;  // call with the event's own value
+    };
+
+    const std::vector<PersistentCall>& persistentCalls() const { return persistent_; }
+    size_t PersistentCount() const { return persistent_.size(); }
+    void SetPersistentCalls(std::vector<PersistentCall> calls) { persistent_ = std::move(calls); }
+    void AddPersistentCall(PersistentCall call) { persistent_.push_back(std::move(call)); }
+    void ClearPersistentCalls() { persistent_.clear(); }
+
+protected:
+    void InvokePersistent(const ArgValue* eventValue) const;
+    // Watched targets of run-time member listeners, so a destroyed one is skipped.
+    void Watch(const void* target, const Object* object);
+    void Unwatch(const void* target);
+    bool TargetDead(const void* target) const;
+
+    std::vector<PersistentCall> persistent_;
+    std::vector<std::pair<const void*, ObjectHandle>> watched_;
+};
+
+template <class... Args>
+class BindableEvent;
+
+namespace Detail {
+// Shared by both forms; Args is empty or one value type.
+template <class... Args>
+class BindableEventImpl : public BindableEventBase {
+public:
+    using Callback = Delegate<void(Args...)>;
+
+    // What the event passes to operations bound without a fixed argument.
+    static ArgSignature ValueSignature() {
+        if constexpr (sizeof...(Args) == 0) return ArgSignature{};
+        else return ArgSignature::Of<std::tuple_element_t<0, std::tuple<Args...>>>();
+    }
+
+    void AddListener(Callback callback) {
+        if (!callback) return;
+        auto next = std::make_shared<Items>();
+        if (runtime_) next->assign(runtime_->begin(), runtime_->end());
+        next->push_back(std::move(callback));
+        runtime_ = std::move(next);
+    }
+    template <class T, class C>
+    void AddListener(T* obj, void (C::*method)(Args...)) {
+        AddListener(Callback(obj, method));
+        WatchIfObject(obj, method);
+    }
+    template <class T, class C>
+    void AddListener(T* obj, void (C::*method)(Args...) const) {
+        AddListener(Callback(obj, method));
+        WatchIfObject(obj, method);
+    }
+    // Takes out the most recently added equal listener; false when there is none.
+    bool RemoveListener(const Callback& callback) {
+        if (!runtime_) return false;
+        for (size_t i = runtime_->size(); i-- > 0;) {
+            if (!((*runtime_)[i] == callback)) continue;
+            auto next = std::make_shared<Items>(*runtime_);
+            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+            runtime_ = next->empty() ? nullptr : std::move(next);
+            if (callback.Target()) Unwatch(callback.Target());
+            return true;
+        }
+        return false;
+    }
+    template <class T, class C>
+    bool RemoveListener(T* obj, void (C::*method)(Args...)) {
+        return RemoveListener(Callback(obj, method));
+    }
+    template <class T, class C>
+    bool RemoveListener(T* obj, void (C::*method)(Args...) const) {
+        return RemoveListener(Callback(obj, method));
+    }
+    // Run-time listeners only; the persistent ones stay.
+    void RemoveAllListeners() {
+        runtime_.reset();
+        watched_.clear();
+    }
+    size_t ListenerCount() const { return runtime_ ? runtime_->size() : 0; }
+
+protected:
+    // Walks the list as it was when the invocation began: listeners may add
+    // or remove listeners (themselves included) while being called.
+    void InvokeRuntime(Args... args) const {
+        const std::shared_ptr<const Items> snapshot = runtime_;
+        if (!snapshot) return;
+        for (const Callback& callback : *snapshot) {
+            if (!watched_.empty() && TargetDead(callback.Target())) continue;
+            Guarded(nullptr, "event listener", [&] { callback(args...); });
+        }
+    }
+
+private:
+    using Items = std::vector<Callback>;
+
+    template <class T, class M>
+    void WatchIfObject(T* obj, M) {
+        using C = typename Detail::MemberClass<M>::Type;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            if (!obj) return;
+            const C* base = obj;
+            Watch(base, obj);
+        }
+    }
+
+    std::shared_ptr<const Items> runtime_;
+};
+}  // namespace Detail
+
+template <>
+class BindableEvent<> : public Detail::BindableEventImpl<> {
+public:
+    void Invoke() const {
+        InvokePersistent(nullptr);
+        InvokeRuntime();
+    }
+    void operator()() const { Invoke(); }
+};
+
+template <class T>
+class BindableEvent<T> : public Detail::BindableEventImpl<T> {
+public:
+    void Invoke(T value) const {
+        if constexpr (ArgOf<T>::kind == ArgKind::Unsupported) {
+            this->InvokePersistent(nullptr);
+        } else {
+            const ArgValue arg = ArgOf<T>::To(value);
+            this->InvokePersistent(&arg);
+        }
+        this->InvokeRuntime(value);
+    }
+    void operator()(T value) const { Invoke(value); }
+};
+
+}  // namespace Engine
