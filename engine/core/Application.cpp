@@ -43,17 +43,35 @@ bool Application::Start(std::string_view firstScene) {
 }
 
 void Application::AddSystem(FrameSystem* system) {
+    if (phaseDepth_ > 0) {
+        pendingSystems_.push_back(system);
+        return;
+    }
     systems_.push_back(system);
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
 }
 
-void Application::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+void Application::RemoveSystem(FrameSystem* system) {
+    std::erase(pendingSystems_, system);
+    std::erase(systems_, system);
+}
+
+bool Application::HasSystem(const FrameSystem* system) const {
+    return std::find(systems_.begin(), systems_.end(), system) != systems_.end() ||
+           std::find(pendingSystems_.begin(), pendingSystems_.end(), system) != pendingSystems_.end();
+}
 
 void Application::Phase(FramePhase phase, float dt) {
+    ++phaseDepth_;
     for (size_t i = 0; i < systems_.size(); ++i) {
         FrameSystem* s = systems_[i];
         Guarded(nullptr, "frame system", [&] { s->OnPhase(phase, dt); });
+    }
+    if (--phaseDepth_ == 0 && !pendingSystems_.empty()) {
+        std::vector<FrameSystem*> pending;
+        pending.swap(pendingSystems_);
+        for (FrameSystem* s : pending) AddSystem(s);
     }
 }
 

@@ -90,8 +90,12 @@ public:
     // Quitting notification, scenes and assets unloaded. Runs once.
     void Shutdown();
 
+    // A system added while a phase is running joins after that phase, so the
+    // running walk neither repeats nor skips a system.
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    // Added (or waiting to join after the running phase).
+    bool HasSystem(const FrameSystem* system) const;
     int physicsStepsThisFrame() const { return stepsThisFrame_; }
 
 private:
@@ -101,6 +105,8 @@ private:
     ProjectSettings settings_;
     std::unique_ptr<Clock> clock_;
     std::vector<FrameSystem*> systems_;
+    std::vector<FrameSystem*> pendingSystems_;
+    int phaseDepth_ = 0;
     double accumulator_ = 0;
     int stepsThisFrame_ = 0;
     bool started_ = false, shutDown_ = false, quitRequested_ = false;

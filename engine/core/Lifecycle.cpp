@@ -21,6 +21,8 @@ void Lifecycle::EndBatch() {
     // Objects in creation order, which is document order for loads.
     std::vector<Ref<SceneObject>> objects;
     objects.swap(*batchObjects_);
+    for (auto& ref : objects)
+        if (SceneObject* o = ref.Get()) o->inBatch_ = false;
     for (auto& ref : objects) {
         SceneObject* o = ref.Get();
         if (!o || !o->activeInHierarchy() || o->IsDestroying()) continue;
@@ -36,11 +38,10 @@ void Lifecycle::OnComponentAttached(Component* c) {
     SceneObject* o = c->gameObject();
     if (!LiveScene(o)) return;
     if (batchDepth_ > 0) {
-        if (batchObjects_->empty() || batchObjects_->back().Get() != o) {
-            // Record each object once, at its first component.
-            const bool known = std::any_of(batchObjects_->rbegin(), batchObjects_->rend(),
-                                           [o](const Ref<SceneObject>& r) { return r.Get() == o; });
-            if (!known) batchObjects_->push_back(o);
+        // Each object is recorded once, at its first component.
+        if (!o->inBatch_) {
+            o->inBatch_ = true;
+            batchObjects_->push_back(o);
         }
         return;
     }
@@ -104,7 +105,10 @@ void Lifecycle::RecomputeActive(SceneObject* root) {
         SceneObject* o = ref.Get();
         if (!o || !o->activeInHierarchy_) continue;
         if (batchDepth_ > 0) {
-            batchObjects_->push_back(o);
+            if (!o->inBatch_) {
+                o->inBatch_ = true;
+                batchObjects_->push_back(o);
+            }
             continue;
         }
         for (size_t i = 0; i < o->components_.size() && ref; ++i)
@@ -160,7 +164,7 @@ void Lifecycle::EndWalk() {
 void Lifecycle::Compact() {
     needsCompact_ = false;
     Scenes::ForEachLoaded([](Scene& s) {
-        std::erase_if(s.objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+        s.CompactObjects();
         for (auto& o : s.objects_) std::erase_if(o->components_, [](const auto& c) { return !c; });
     });
 }
@@ -260,20 +264,15 @@ void Lifecycle::DestroyObjectNow(SceneObject* root) {
         root->transform()->parent_ = nullptr;
     }
     Scene* scene = root->scene();
-    auto& objects = scene->objects_;
     // Freed children first; a walk in progress sees null entries.
     std::vector<std::unique_ptr<SceneObject>> doomed;
     for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         SceneObject* s = it->Get();
         if (!s) continue;
-        for (auto& p : objects)
-            if (p.get() == s) {
-                doomed.push_back(std::move(p));
-                break;
-            }
+        if (auto* slot = scene->Slot(s)) doomed.push_back(std::move(*slot));
     }
     if (walkDepth_ > 0) needsCompact_ = true;
-    else std::erase_if(objects, [](const auto& x) { return !x; });
+    else scene->CompactObjects();
     doomed.clear();
 }
 
@@ -283,15 +282,14 @@ void Lifecycle::MoveToScene(SceneObject* root, Scene* to) {
     std::vector<SceneObject*> subtree;
     CollectSubtree(root, subtree);
     for (SceneObject* s : subtree) {
-        for (auto& p : from->objects_)
-            if (p.get() == s) {
-                to->objects_.push_back(std::move(p));
-                break;
-            }
+        if (auto* slot = from->Slot(s)) {
+            s->sceneSlot_ = to->objects_.size();
+            to->objects_.push_back(std::move(*slot));
+        }
         s->scene_ = to;
     }
     if (walkDepth_ > 0) needsCompact_ = true;
-    else std::erase_if(from->objects_, [](const auto& x) { return !x; });
+    else from->CompactObjects();
 }
 
 void Lifecycle::Reset() {

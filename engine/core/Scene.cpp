@@ -16,6 +16,7 @@ Scene::~Scene() {
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<SceneObject>(std::move(name), this);
     SceneObject* raw = obj.get();
+    raw->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(obj));
     if (parent) {
         if (parent->gameObject()->scene() != this) {
@@ -27,6 +28,18 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
         }
     }
     return raw;
+}
+
+void Scene::CompactObjects() {
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+}
+
+std::unique_ptr<SceneObject>* Scene::Slot(SceneObject* o) {
+    if (o->sceneSlot_ < objects_.size() && objects_[o->sceneSlot_].get() == o) return &objects_[o->sceneSlot_];
+    for (auto& p : objects_)
+        if (p.get() == o) return &p;
+    return nullptr;
 }
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {

@@ -36,6 +36,10 @@ public:
 private:
     friend class Lifecycle;
     friend class Scenes;
+    // Drops null entries and renumbers each object's slot.
+    void CompactObjects();
+    // The owning entry of an object of this scene (null when absent).
+    std::unique_ptr<SceneObject>* Slot(SceneObject* o);
     std::string name_;
     int buildIndex_;
     Kind kind_;

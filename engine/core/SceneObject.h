@@ -80,6 +80,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool inBatch_ = false;  // recorded for the current lifecycle batch
+    size_t sceneSlot_ = 0;  // index in the scene's object list (a hint)
     // Entries are nulled by DestroyImmediate during a walk and compacted later.
     std::vector<std::unique_ptr<Component>> components_;
 };
