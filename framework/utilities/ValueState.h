@@ -4,14 +4,9 @@
 #include <utility>
 
 #include "engine/core/DataAsset.h"
-
-namespace Engine {
-class TypeRegistry;
-}
+#include "framework/utilities/UtilitiesRegistration.h"
 
 namespace Strova {
-
-void RegisterUtilitiesTypes(Engine::TypeRegistry& registry);
 
 template <class TData>
 class ValueState : public Engine::DataAsset {

@@ -104,11 +104,17 @@ TEST(LayerMaskExtensionsTest, HasLayerByNameUsesTheProjectsLayerTable) {
     EXPECT_FALSE(Strova::HasLayer(LayerMask::Everything(), "Nope"));
     EXPECT_FALSE(Strova::HasLayer(LayerMask::Everything(), ""));
     EXPECT_FALSE(Strova::HasLayer(LayerMask::Everything(), "water"));
+    // Layer 0 answers to "Default" while nothing else is named so.
+    EXPECT_TRUE(Strova::HasLayer(LayerMask::Of(0), "Default"));
+    EXPECT_FALSE(Strova::HasLayer(LayerMask::Of(8), "Default"));
+    names[8] = "Default";
+    EXPECT_TRUE(Strova::HasLayer(LayerMask::Of(8), "Default"));
 }
 
-TEST(LayerMaskExtensionsTest, HasLayerByNameWithoutAProjectIsFalse) {
+TEST(LayerMaskExtensionsTest, HasLayerByNameWithoutAProjectKnowsOnlyDefault) {
     ASSERT_EQ(Engine::Application::Current(), nullptr);
     EXPECT_FALSE(Strova::HasLayer(LayerMask::Everything(), "Water"));
+    EXPECT_TRUE(Strova::HasLayer(LayerMask::Of(0), "Default"));
 }
 
 static_assert(Strova::IsTrue(true) && !Strova::IsTrue(false));
