@@ -1,0 +1,17 @@
+#include "framework/core/EventTriggers.h"
+
+namespace Strova {
+
+void EventDispatcher::Dispatch() {
+    _event->Dispatch();
+}
+
+void EventDispatcher::Dispatch(EventSO* evt) {
+    Engine::Ref<EventSO>(evt)->Dispatch();
+}
+
+void StringEventTrigger::Send(std::string data) {
+    eventToFire->Dispatch(std::move(data));
+}
+
+}  // namespace Strova
