@@ -24,14 +24,12 @@ void OneShotAction::OnEnable() {
         return;
     }
     onShow.Invoke();
-    if (auto result = Engine::Prefs::SetInt(key, 1); !result)
-        throw std::runtime_error("OneShotAction '" + key + "' could not be marked as shown: " + result.error);
+    Engine::Prefs::SetInt(key, 1);  // a failed write is logged by the store
 }
 
 void OneShotAction::ResetKey() {
     RequireKey(*this);
-    if (auto result = Engine::Prefs::SetInt(key, 0); !result)
-        throw std::runtime_error("OneShotAction '" + key + "' could not be reset: " + result.error);
+    Engine::Prefs::SetInt(key, 0);
 }
 
 }  // namespace Strova
