@@ -1,0 +1,33 @@
+#include "framework/economy/EconomyRegistration.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "framework/flow/LevelService.h"
+#include "framework/economy/Multiplier.h"
+#include "framework/economy/Score.h"
+#include "framework/economy/VelocityProgressionManager.h"
+
+namespace Strova {
+
+void RegisterEconomyTypes(Engine::TypeRegistry& r) {
+    r.DataAsset<MultiplierServiceSO>("Strova::MultiplierServiceSO").Field("multiplier", &MultiplierServiceSO::multiplier);
+    r.Component<ScoreManager>("Strova::ScoreManager")
+        .Field("onChange", &ScoreManager::onChange)
+        .Operation("Add", &ScoreManager::Add);
+    r.Component<AddScoreAction>("Strova::AddScoreAction")
+        .Field("scoreManager", &AddScoreAction::scoreManager)
+        .Operation("Add", &AddScoreAction::Add);
+    r.Component<Multiplier>("Strova::Multiplier")
+        .Field("_multiplierService", &Multiplier::_multiplierService)
+        .Field("multipler", &Multiplier::multipler)
+        .Field("_targetTag", &Multiplier::_targetTag)
+        .Field("winOnTouch", &Multiplier::winOnTouch)
+        .Field("_onExecute", &Multiplier::_onExecute);
+    r.Component<VelocityProgressionManager>("Strova::VelocityProgressionManager")
+        .Field("motor", &VelocityProgressionManager::motor)
+        .Field("levelPlatau", &VelocityProgressionManager::levelPlatau)
+        .Field("maxVelocty", &VelocityProgressionManager::maxVelocty)
+        .Field("levelService", &VelocityProgressionManager::levelService);
+}
+
+}  // namespace Strova

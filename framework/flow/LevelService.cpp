@@ -1,0 +1,18 @@
+#include "framework/flow/LevelService.h"
+
+#include "engine/io/Preferences.h"
+
+namespace Strova {
+
+int LevelServiceSO::CurrentLevel() const { return Engine::Prefs::GetInt(LevelKey, _starterLevel); }
+void LevelServiceSO::SetCurrentLevel(int level) { Engine::Prefs::SetInt(LevelKey, level); }
+bool LevelServiceSO::DidTutorial() const { return Engine::Prefs::GetInt(TutorialKey, 0) != 0; }
+void LevelServiceSO::SetDidTutorial(bool done) { Engine::Prefs::SetInt(TutorialKey, done ? 1 : 0); }
+void LevelServiceSO::Increment() { SetCurrentLevel(CurrentLevel() + 1); }
+
+int LevelService::CurrentLevel() const { return Engine::Prefs::GetInt(Key, 1); }
+void LevelService::SetCurrentLevel(int level) { Engine::Prefs::SetInt(Key, level); }
+bool LevelService::DidTutorial() const { return Engine::Prefs::GetInt(TutorialKey, 0) != 0; }
+void LevelService::SetDidTutorial(bool done) { Engine::Prefs::SetInt(TutorialKey, done ? 1 : 0); }
+
+}  // namespace Strova
