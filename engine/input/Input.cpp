@@ -21,10 +21,7 @@ public:
     InputProvider* provider() { return custom ? custom.get() : static_cast<InputProvider*>(&live); }
 
     void Install() {
-        Application* app = Application::Current();
-        if (!app || app == installedIn_) return;
-        installedIn_ = app;
-        app->AddSystem(this);
+        if (Application* app = Application::Current(); app && !app->HasSystem(this)) app->AddSystem(this);
     }
 
     void OnPhase(FramePhase phase, float) override {
@@ -35,14 +32,10 @@ public:
     // Input comes before everything else that runs in this phase.
     int Order() const override { return -1000; }
     void OnQuit() override {
-        installedIn_ = nullptr;
         custom.reset();
         live = LiveInputProvider();
         frame = InputFrame();
     }
-
-private:
-    Application* installedIn_ = nullptr;
 };
 
 InputSystem& System() {

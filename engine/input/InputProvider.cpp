@@ -47,6 +47,23 @@ void InputFrame::ReleaseKey(KeyCode key) {
     keysHeld[k] = false;
 }
 
+void InputFrame::Apply(const InputEvent& e) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+        case Kind::PointerMove: pointerPosition = e.position; break;
+        case Kind::PointerDown:
+            pointerPosition = e.position;
+            PressButton(e.button);
+            break;
+        case Kind::PointerUp:
+            pointerPosition = e.position;
+            ReleaseButton(e.button);
+            break;
+        case Kind::KeyDown: PressKey(e.key); break;
+        case Kind::KeyUp: ReleaseKey(e.key); break;
+    }
+}
+
 void InputFrame::CountPointerAsTouch() { touchCount = (buttons[0].down || buttons[0].held) ? 1 : 0; }
 
 }  // namespace Engine

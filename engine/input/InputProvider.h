@@ -17,6 +17,15 @@ struct ButtonState {
     bool up = false;    // went up in this frame
 };
 
+// One thing the pointer or the keyboard did.
+struct InputEvent {
+    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp };
+    Kind kind = Kind::PointerMove;
+    Vector2 position;  // pointer events
+    int button = 0;    // PointerDown / PointerUp
+    KeyCode key = KeyCode::None;
+};
+
 struct InputFrame {
     static constexpr int kButtons = 3;
 
@@ -34,6 +43,8 @@ struct InputFrame {
     void ReleaseButton(int button);
     void PressKey(KeyCode key);
     void ReleaseKey(KeyCode key);
+    // Pointer events move the pointer to their position first.
+    void Apply(const InputEvent& event);
     // 1 while button 0 is down or held this frame, else 0 (single pointer).
     void CountPointerAsTouch();
 };

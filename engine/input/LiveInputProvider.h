@@ -26,14 +26,7 @@ public:
     void Sample(InputFrame& frame) override;
 
 private:
-    enum class Kind { Move, Press, Release, KeyPress, KeyRelease };
-    struct Event {
-        Kind kind;
-        int button;
-        Vector2 position;
-        KeyCode key;
-    };
-    std::vector<Event> queue_;
+    std::vector<InputEvent> queue_;
     int touchCount_ = -1;  // -1: derive from the primary button
 };
 

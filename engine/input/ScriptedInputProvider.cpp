@@ -13,25 +13,25 @@ ScriptedInputProvider& ScriptedInputProvider::Add(const Event& event) {
     return *this;
 }
 
+using Kind = InputEvent::Kind;
+
 ScriptedInputProvider& ScriptedInputProvider::PointerDown(int frame, const Vector2& position, int button) {
-    return Add({EventKind::PointerDown, frame, -1.0, position, button, KeyCode::None});
+    return At(frame, {Kind::PointerDown, position, button});
 }
 ScriptedInputProvider& ScriptedInputProvider::PointerUp(int frame, const Vector2& position, int button) {
-    return Add({EventKind::PointerUp, frame, -1.0, position, button, KeyCode::None});
+    return At(frame, {Kind::PointerUp, position, button});
 }
 ScriptedInputProvider& ScriptedInputProvider::PointerMove(int frame, const Vector2& position) {
-    return Add({EventKind::PointerMove, frame, -1.0, position, 0, KeyCode::None});
+    return At(frame, {Kind::PointerMove, position});
 }
 ScriptedInputProvider& ScriptedInputProvider::Click(int frame, const Vector2& position, int button) {
     PointerDown(frame, position, button);
     return PointerUp(frame, position, button);
 }
 ScriptedInputProvider& ScriptedInputProvider::KeyDown(int frame, KeyCode key) {
-    return Add({EventKind::KeyDown, frame, -1.0, {}, 0, key});
+    return At(frame, {Kind::KeyDown, {}, 0, key});
 }
-ScriptedInputProvider& ScriptedInputProvider::KeyUp(int frame, KeyCode key) {
-    return Add({EventKind::KeyUp, frame, -1.0, {}, 0, key});
-}
+ScriptedInputProvider& ScriptedInputProvider::KeyUp(int frame, KeyCode key) { return At(frame, {Kind::KeyUp, {}, 0, key}); }
 ScriptedInputProvider& ScriptedInputProvider::KeyPress(int frame, KeyCode key) {
     KeyDown(frame, key);
     return KeyUp(frame + 1, key);
@@ -40,23 +40,8 @@ ScriptedInputProvider& ScriptedInputProvider::KeyPress(int frame, KeyCode key) {
 bool ScriptedInputProvider::finished() const {
     if (firstPending_ < events_.size()) return false;
     if (!hasRecording_) return true;
-    return !loop_ && frame_ >= static_cast<int>(recording_.frames.size());
-}
-
-void ScriptedInputProvider::Apply(const Event& e, InputFrame& frame) {
-    switch (e.kind) {
-        case EventKind::PointerDown:
-            frame.pointerPosition = e.position;
-            frame.PressButton(e.button);
-            break;
-        case EventKind::PointerUp:
-            frame.pointerPosition = e.position;
-            frame.ReleaseButton(e.button);
-            break;
-        case EventKind::PointerMove: frame.pointerPosition = e.position; break;
-        case EventKind::KeyDown: frame.PressKey(e.key); break;
-        case EventKind::KeyUp: frame.ReleaseKey(e.key); break;
-    }
+    // One frame past the end, in which a held pointer is let go.
+    return !loop_ && frame_ > static_cast<int>(recording_.frames.size());
 }
 
 void ScriptedInputProvider::ApplyRecorded(InputFrame& frame, int index) {
@@ -103,7 +88,7 @@ void ScriptedInputProvider::Sample(InputFrame& frame) {
         const bool due = e.time >= 0 ? elapsed + 1e-9 >= e.time : e.frame <= frame_;
         if (!due) continue;
         applied_[i] = true;
-        Apply(e, frame);
+        frame.Apply(e.event);
     }
     while (firstPending_ < events_.size() && applied_[firstPending_]) ++firstPending_;
     frame.CountPointerAsTouch();

@@ -18,14 +18,10 @@ namespace Engine {
 
 class ScriptedInputProvider final : public InputProvider {
 public:
-    enum class EventKind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp };
     struct Event {
-        EventKind kind = EventKind::PointerMove;
+        InputEvent event;
         int frame = 0;       // used when time is negative
         double time = -1.0;  // seconds since frame 0; >= 0 selects timing by time
-        Vector2 position;
-        int button = 0;
-        KeyCode key = KeyCode::None;
     };
 
     ScriptedInputProvider() = default;
@@ -50,13 +46,14 @@ public:
 
     // Frames sampled so far.
     int framesSampled() const { return frame_; }
-    // Every event applied and the recording (if any, and not looping) played.
+    // Every event applied, and the recording (if any, and not looping) played
+    // with its pointer let go.
     bool finished() const;
     const PointerRecording& recording() const { return recording_; }
 
 private:
     void ApplyRecorded(InputFrame& frame, int index);
-    void Apply(const Event& e, InputFrame& frame);
+    ScriptedInputProvider& At(int frame, const InputEvent& event) { return Add({event, frame, -1.0}); }
 
     std::vector<Event> events_;
     std::vector<bool> applied_;

@@ -159,7 +159,7 @@ Frustum Camera::frustum() const {
 }
 
 bool Camera::Sees(const Bounds& worldBounds, int layer) const {
-    if (layer < 0 || layer > 31 || !((static_cast<uint32_t>(cullingMask) >> layer) & 1u)) return false;
+    if (!cullingMask.Contains(layer)) return false;
     return frustum().Intersects(worldBounds);
 }
 

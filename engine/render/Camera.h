@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/LayerMask.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -41,8 +42,8 @@ public:
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.12f, 0.2f, 0.32f, 1.0f};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    // Layers this camera shows; bit n is layer n.
-    int32_t cullingMask = -1;
+    // Layers this camera shows.
+    LayerMask cullingMask = LayerMask::Everything();
     // Cameras draw in increasing depth; the last one is on top.
     float depth = 0.0f;
 

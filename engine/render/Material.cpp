@@ -81,6 +81,17 @@ P* Material::Find(std::vector<P>& list, int id) {
     return const_cast<P*>(Find(static_cast<const std::vector<P>&>(list), id));
 }
 
+template <class P>
+P* Material::FindOrAdd(std::vector<P>& list, int id, const char* what) {
+    if (!KnownId(id, what)) return nullptr;
+    if (P* p = Find(list, id)) return p;
+    P added;
+    added.name = PropertyName(id);
+    added.id = id;
+    list.push_back(std::move(added));
+    return &list.back();
+}
+
 bool Material::HasProperty(int id) const {
     return Find(colors, id) || Find(textures, id) || Find(floats, id);
 }
@@ -91,12 +102,7 @@ Color Material::GetColor(int id) const {
 }
 
 void Material::SetColor(int id, const Color& value) {
-    if (!KnownId(id, "SetColor")) return;
-    if (ColorProperty* p = Find(colors, id)) {
-        p->value = value;
-        return;
-    }
-    colors.push_back({PropertyName(id), value, id});
+    if (ColorProperty* p = FindOrAdd(colors, id, "SetColor")) p->value = value;
 }
 
 Color Material::color() const {
@@ -109,20 +115,13 @@ void Material::setColor(const Color& value) {
     SetColor(id, value);
 }
 
-Material::TextureProperty* Material::Texture(int id, const char* what) {
-    if (!KnownId(id, what)) return nullptr;
-    if (TextureProperty* p = Find(textures, id)) return p;
-    textures.push_back({PropertyName(id), {}, Vector2::zero, Vector2::one, id});
-    return &textures.back();
-}
-
 Vector2 Material::GetTextureOffset(int id) const {
     const TextureProperty* p = Find(textures, id);
     return p ? p->offset : Vector2::zero;
 }
 
 void Material::SetTextureOffset(int id, const Vector2& offset) {
-    if (TextureProperty* p = Texture(id, "SetTextureOffset")) p->offset = offset;
+    if (TextureProperty* p = FindOrAdd(textures, id, "SetTextureOffset")) p->offset = offset;
 }
 
 Vector2 Material::GetTextureScale(int id) const {
@@ -131,7 +130,7 @@ Vector2 Material::GetTextureScale(int id) const {
 }
 
 void Material::SetTextureScale(int id, const Vector2& scale) {
-    if (TextureProperty* p = Texture(id, "SetTextureScale")) p->scale = scale;
+    if (TextureProperty* p = FindOrAdd(textures, id, "SetTextureScale")) p->scale = scale;
 }
 
 Vector2 Material::mainTextureOffset() const {
@@ -150,12 +149,7 @@ float Material::GetFloat(int id) const {
 }
 
 void Material::SetFloat(int id, float value) {
-    if (!KnownId(id, "SetFloat")) return;
-    if (FloatProperty* p = Find(floats, id)) {
-        p->value = value;
-        return;
-    }
-    floats.push_back({PropertyName(id), value, id});
+    if (FloatProperty* p = FindOrAdd(floats, id, "SetFloat")) p->value = value;
 }
 
 }  // namespace Engine

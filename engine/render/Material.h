@@ -89,7 +89,9 @@ private:
     static P* Find(std::vector<P>& list, int id);
     template <class P>
     static const P* Find(const std::vector<P>& list, int id);
-    TextureProperty* Texture(int id, const char* what);
+    // Null (with an error) for an id PropertyToID never gave.
+    template <class P>
+    static P* FindOrAdd(std::vector<P>& list, int id, const char* what);
 };
 
 }  // namespace Engine

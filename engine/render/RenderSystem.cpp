@@ -23,23 +23,14 @@ public:
     RenderState state;
 
     void Install() {
-        Application* app = Application::Current();
-        if (!app || app == installedIn_) return;
-        installedIn_ = app;
-        app->AddSystem(this);
+        if (Application* app = Application::Current(); app && !app->HasSystem(this)) app->AddSystem(this);
     }
     void OnPhase(FramePhase phase, float) override {
         if (phase == FramePhase::AfterLateUpdate) Renderer::UpdateVisibility();
     }
     // After other late systems, so visibility sees where everything ended up.
     int Order() const override { return 1000; }
-    void OnQuit() override {
-        installedIn_ = nullptr;
-        state = RenderState();
-    }
-
-private:
-    Application* installedIn_ = nullptr;
+    void OnQuit() override { state = RenderState(); }
 };
 
 RenderSystem& System() {

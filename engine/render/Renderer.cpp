@@ -64,7 +64,7 @@ void Renderer::SetVisible(bool visible) {
 namespace {
 struct CameraView {
     Frustum frustum;
-    uint32_t mask;
+    LayerMask mask;
 };
 }  // namespace
 
@@ -72,17 +72,16 @@ void Renderer::UpdateVisibility() {
     static auto* views = new std::vector<CameraView>();
     views->clear();
     Camera::all().ForEach([](Camera* c) {
-        if (c->isActiveAndEnabled()) views->push_back({c->frustum(), static_cast<uint32_t>(c->cullingMask)});
+        if (c->isActiveAndEnabled()) views->push_back({c->frustum(), c->cullingMask});
     });
     all().ForEach([](Renderer* r) {
         SceneObject* o = r->gameObject();
         if (!r->isActiveAndEnabled() || o->IsDestroying()) return;
         const int layer = o->layer();
-        const uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
         const Bounds box = r->bounds();
         bool visible = false;
         for (const CameraView& v : *views)
-            if ((v.mask & bit) && v.frustum.Intersects(box)) {
+            if (v.mask.Contains(layer) && v.frustum.Intersects(box)) {
                 visible = true;
                 break;
             }

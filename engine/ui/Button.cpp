@@ -1,0 +1,9 @@
+#include "engine/ui/Button.h"
+
+namespace Engine {
+
+void Button::Click() {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace Engine

@@ -1,0 +1,141 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+// Root first; deeper than kMaxDepth is cut (and then compares as equal).
+int ChainOf(const Component* c, std::array<const Transform*, kMaxDepth>& out) {
+    int n = 0;
+    for (const Transform* t = c->transform(); t && n < kMaxDepth; t = t->parent()) out[n++] = t;
+    std::reverse(out.begin(), out.begin() + n);
+    return n;
+}
+
+// Whether a is drawn after (over) b: children over parents, later siblings
+// over earlier ones, later roots over earlier ones.
+bool DrawsOver(const Component* a, const Component* b) {
+    std::array<const Transform*, kMaxDepth> ca{}, cb{};
+    const int na = ChainOf(a, ca), nb = ChainOf(b, cb);
+    for (int i = 0; i < std::min(na, nb); ++i) {
+        if (ca[i] == cb[i]) continue;
+        if (i == 0) return ca[0]->gameObject()->GetInstanceID() > cb[0]->gameObject()->GetInstanceID();
+        return ca[i]->GetSiblingIndex() > cb[i]->GetSiblingIndex();
+    }
+    return na > nb;
+}
+
+class UiSystem final : public FrameSystem {
+public:
+    Ref<Selectable> pressed;
+
+    void Install() {
+        Application* app = Application::Current();
+        if (!app || app->HasSystem(this)) return;
+        app->AddSystem(this);
+        Input::Install();
+        screenW_ = Screen::width();
+        screenH_ = Screen::height();
+    }
+
+    void OnPhase(FramePhase phase, float) override {
+        switch (phase) {
+            case FramePhase::Input:
+                Relayout();
+                HandlePointer();
+                break;
+            case FramePhase::BeginGui: Gui::BeginFrame(); break;
+            case FramePhase::EndGui: Gui::EndFrame(); break;
+            default: break;
+        }
+    }
+    // After input sampling (which runs first in this phase).
+    int Order() const override { return 100; }
+    void OnQuit() override {
+        pressed = nullptr;
+        screenW_ = screenH_ = 0;
+        Gui::Reset();
+    }
+
+private:
+    // A new screen size moves anchored elements, keeping their offsets.
+    void Relayout() {
+        const int w = Screen::width(), h = Screen::height();
+        if (w == screenW_ && h == screenH_) return;
+        screenW_ = w;
+        screenH_ = h;
+        RectTransform::all().ForEach([](RectTransform* rt) { rt->SyncFromTransform(); });
+        RectTransform::all().ForEach([](RectTransform* rt) { rt->ApplyLayout(); });
+    }
+
+    void HandlePointer() {
+        const InputFrame& in = Input::current();
+        const ButtonState& b = in.buttons[0];
+        const Vector2 at = in.pointerPosition;
+        if (b.down) {
+            pressed = EventSystem::Raycast(at).control;
+            if (Selectable* s = pressed.Get(); s && s->IsInteractable()) s->OnPointerDown(at);
+        } else if (b.held) {
+            if (Selectable* s = pressed.Get(); s && s->IsInteractable()) s->OnPointerDrag(at);
+        }
+        if (b.up) {
+            Selectable* s = pressed.Get();
+            pressed = nullptr;
+            if (!s || !s->IsInteractable()) return;
+            const Ref<Selectable> alive(s);
+            s->OnPointerUp(at);
+            if (alive && EventSystem::Raycast(at).control == s && s->IsInteractable()) s->OnPointerClick();
+        }
+    }
+
+    int screenW_ = 0, screenH_ = 0;
+};
+
+UiSystem& System() {
+    static auto* system = new UiSystem();
+    return *system;
+}
+
+}  // namespace
+
+void detail::InstallUiSystem() { System().Install(); }
+
+UiHit EventSystem::Raycast(const Vector2& point) {
+    Component* top = nullptr;
+    auto consider = [&](Component* c) {
+        if (!top || DrawsOver(c, top)) top = c;
+    };
+    for (UiElement* e : UiElement::all().items())
+        if (e && e->CatchesPointer() && e->isActiveAndEnabled() && e->screenRect().Contains(point)) consider(e);
+    UiHit hit;
+    hit.element = top;
+    if (!top) return hit;
+    for (const Transform* t = top->transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject()->components())
+            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) {
+                hit.control = s;
+                return hit;
+            }
+    return hit;
+}
+
+bool EventSystem::IsPointerOverWidget() { return Raycast(Input::current().pointerPosition).element != nullptr; }
+
+Selectable* EventSystem::pressedControl() { return System().pressed.Get(); }
+
+}  // namespace Engine
