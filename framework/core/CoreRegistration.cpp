@@ -8,6 +8,8 @@
 #include "framework/core/EventWithDataSO.h"
 #include "framework/core/GenericEvent.h"
 #include "framework/core/OneShotAction.h"
+#include "framework/core/TriggerListener.h"
+#include "framework/core/VisibilityDispatchers.h"
 
 namespace Strova {
 
@@ -80,6 +82,18 @@ void CoreTypeRegistrar::Register(Engine::TypeRegistry& r) {
     r.Component<GenericEventListener>("Strova::GenericEventListener")
         .Field("onCatch", &GenericEventListener::onCatch)
         .Field("key", &GenericEventListener::key);
+
+    r.Record<TriggerListenerEventPayload>("Strova::TriggerListenerEventPayload")
+        .Field("otherCollider", &TriggerListenerEventPayload::otherCollider);
+    r.Component<TriggerListener>("Strova::TriggerListener")
+        .Field("targetTag", &TriggerListener::targetTag)
+        .Field("onFire", &TriggerListener::onFire)
+        .Field("onExit", &TriggerListener::onExit);
+    // activated is run-time state: a copy of a dispatcher that has fired starts afresh.
+    r.Component<OnVisibleEventDispatcher>("Strova::OnVisibleEventDispatcher")
+        .Field("action", &OnVisibleEventDispatcher::action);
+    r.Component<OnInvisibleEventDispatcher>("Strova::OnInvisibleEventDispatcher")
+        .Field("action", &OnInvisibleEventDispatcher::action);
 
     // Commands.
     r.DataAsset<CommandSO>("Strova::CommandSO").Operation("Execute", &CommandSO::Execute);
