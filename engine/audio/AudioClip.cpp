@@ -199,8 +199,10 @@ bool AudioClip::Reload() {
     }
     fs::path full = relative;
     if (const Application* app = Application::Current()) {
+        // As project files have it: relative to the project folder, which is
+        // the resources folder itself when none is named.
         fs::path base = app->project().resourcesFolder;
-        if (!base.empty() && base.is_relative() && !app->project().projectFolder.empty())
+        if (base.is_relative() && !app->project().projectFolder.empty())
             base = fs::path(app->project().projectFolder) / base;
         if (!base.empty()) full = base / relative;
     }

@@ -46,7 +46,8 @@ public:
     void UnPause();
     // Plays `oneShot` once at volume * volumeScale (clamped to [0, 1]),
     // beside whatever already plays; never loops, not affected by `clip`.
-    void PlayOneShot(AudioClip* oneShot, float volumeScale = 1.0f);
+    void PlayOneShot(AudioClip* oneShot, float volumeScale);
+    void PlayOneShot(AudioClip* oneShot) { PlayOneShot(oneShot, 1.0f); }
     void PlayOneShot(const Ref<AudioClip>& oneShot, float volumeScale = 1.0f) { PlayOneShot(oneShot.Get(), volumeScale); }
 
     // True while the main clip or a one-shot plays (paused voices do not count).

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/audio/AudioClip.h"
 
@@ -25,6 +26,9 @@ float AlPitch(float pitch) { return std::max(pitch, 0.01f); }
 }  // namespace
 
 std::unique_ptr<OpenALBackend> OpenALBackend::Open(std::string* why) {
+    // A machine without a device is normal (CI); our one info line says so,
+    // the library's own error lines would only alarm.
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         *why = "no audio device could be opened";

@@ -2,6 +2,10 @@
 // would with a device.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "tests/support/AllocCounter.h"
@@ -199,4 +203,42 @@ TEST_F(AudioTest, ListenerVolumeIsClamped) {
     AudioListener::setVolume(-1.0f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
     AudioListener::setVolume(1.0f);
+}
+
+// The same script on OpenAL (its device-less output driver) and on the null
+// back end gives the same state, frame by frame.
+TEST_F(AudioTest, OpenALAndNullBackEndsShowTheSameState) {
+    auto script = [&]() {
+        std::vector<std::string> trace;
+        auto clip = AudioClip::Tone("c", 440, 0.2f, 8000);
+        AudioSource* s = MakeSource(half.get());
+        s->Play();
+        s->PlayOneShot(tenth.get(), 0.5f);
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 5) s->PlayOneShot(clip.get());
+            if (frame == 8) s->Pause();
+            if (frame == 12) s->UnPause();
+            if (frame == 14) s->pitch = 2.0f;
+            if (frame == 16) s->mute = true;
+            if (frame == 18) clip.reset();  // destroyed while it plays
+            if (frame == 20) s->loop = true;
+            if (frame == 22) s->setTime(0.45f);
+            f.RunFrame();
+            trace.push_back(std::to_string(s->isPlaying()) + " " + std::to_string(s->time()) + " " +
+                            std::to_string(s->oneShots().size()));
+        }
+        s->Stop();
+        Destroy(s->gameObject());
+        f.RunFrame();
+        return trace;
+    };
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    AudioSystem::Select(AudioBackendKind::OpenAL);
+    const std::string name = AudioSystem::BackendName();
+    const auto withOpenAL = script();
+    AudioSystem::Select(AudioBackendKind::Null);
+    unsetenv("ALSOFT_DRIVERS");
+    if (name != "OpenAL") GTEST_SKIP() << "OpenAL Soft has no null output driver here";
+    EXPECT_EQ(withOpenAL, script());
+    EXPECT_TRUE(f.log().Contains(LogLevel::Info, "Audio: OpenAL device"));
 }
