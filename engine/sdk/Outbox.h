@@ -1,0 +1,86 @@
+#pragma once
+// A durable queue of SDK events waiting for delivery, in one SQLite file.
+//
+// Append commits the event (WAL, synchronous=FULL) before it returns, so a
+// killed process loses nothing appended. Delivery is at least once: a
+// deliverer reads the waiting events, sends them, and acknowledges up to the
+// last sequence number sent; whatever it did not acknowledge is read again,
+// also after a restart. Each event has a unique id for the receiver to drop
+// repeats, and a sequence number that only grows (never reused, even after
+// acknowledged events are removed).
+//
+// A file that is not an outbox, or is damaged, is refused when opened, named
+// in the error, and left exactly as it was.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+struct OutboxEvent {
+    int64_t sequence = 0;   // order of appending; grows by at least 1 per event
+    std::string id;         // unique 128-bit id, 8-4-4-4-12 hex digits
+    std::string kind;       // e.g. "progression", "design", "app_event"
+    int64_t timeMs = 0;     // wall clock, milliseconds since 1970 (UTC)
+    std::string payload;    // a JSON object
+};
+
+struct OutboxResult {
+    bool ok = false;
+    std::string error;  // names the file and the cause when !ok
+    explicit operator bool() const { return ok; }
+};
+
+class Outbox {
+public:
+    // Opens (creating folders and the file when missing). On failure returns
+    // nullptr, logs the error and stores it in *error when given. One Outbox
+    // per file per process.
+    static std::unique_ptr<Outbox> OpenFile(const std::string& path, std::string* error = nullptr);
+    static std::unique_ptr<Outbox> OpenInMemory();
+
+    ~Outbox();
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+
+    // The file path, or ":memory:".
+    const std::string& Path() const { return path_; }
+
+    // Appends with a fresh id and the current time; committed when it returns
+    // ok. On failure the event is kept in memory and written before the next
+    // one, so the order holds; PendingCount tells how many wait so.
+    OutboxResult Append(std::string_view kind, std::string_view payload);
+    size_t PendingCount() const;
+
+    // Events not yet acknowledged, oldest first.
+    std::vector<OutboxEvent> ReadAll() const;
+    size_t Count() const;
+    // Removes every event with sequence <= upToSequence.
+    OutboxResult Acknowledge(int64_t upToSequence);
+
+private:
+    enum Statement { InsertStmt, ReadStmt, CountStmt, AckStmt, StatementCount };
+    Outbox(sqlite3* db, std::string path, std::string registeredPath);
+    bool Prepare(std::string* error);
+    OutboxResult Insert(const OutboxEvent& e);
+    OutboxResult Failure(std::string_view what) const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statements_[StatementCount] = {};
+    std::string path_;
+    std::string registeredPath_;
+    std::vector<OutboxEvent> pending_;  // failed appends, in order
+    mutable std::mutex mutex_;
+};
+
+// A fresh random 128-bit id, from the operating system's entropy (never from
+// the game's seeded Random, whose draws must stay reproducible).
+std::string NewEventId();
+
+}  // namespace Engine

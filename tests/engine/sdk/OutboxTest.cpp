@@ -1,0 +1,162 @@
+// The outbox: durable, ordered, at-least-once, and careful with foreign files.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <set>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/sdk/Outbox.h"
+#include "tests/engine/io/PrefsTestUtil.h"
+
+using namespace Engine;
+using Engine::Testing::ReadBytes;
+using Engine::Testing::TempDir;
+using Engine::Testing::WriteBytes;
+
+namespace {
+std::unique_ptr<Outbox> MustOpen(const std::string& path) {
+    std::string error;
+    auto box = Outbox::OpenFile(path, &error);
+    EXPECT_TRUE(box) << error;
+    return box;
+}
+std::vector<std::string> Payloads(const std::vector<OutboxEvent>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(e.payload);
+    return out;
+}
+}  // namespace
+
+TEST(Outbox, EventsSurviveReopeningInOrderEachOnceUntilAcknowledged) {
+    TempDir dir;
+    const std::string path = dir.File("nested/box.db");  // the folder is made on open
+    {
+        auto box = MustOpen(path);
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(box->Append("design", "{\"n\":" + std::to_string(i) + "}"));
+    }
+    auto box = MustOpen(path);
+    auto events = box->ReadAll();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(Payloads(events), (std::vector<std::string>{"{\"n\":0}", "{\"n\":1}", "{\"n\":2}", "{\"n\":3}", "{\"n\":4}"}));
+    std::set<std::string> ids;
+    for (size_t i = 0; i < events.size(); ++i) {
+        ids.insert(events[i].id);
+        EXPECT_EQ(events[i].kind, "design");
+        EXPECT_EQ(events[i].id.size(), 36u);
+        EXPECT_GT(events[i].timeMs, 1600000000000);  // wall clock, ms
+        if (i) {
+            EXPECT_GT(events[i].sequence, events[i - 1].sequence);
+        }
+    }
+    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(box->ReadAll().size(), 5u);  // reading alone delivers nothing: at least once
+
+    // Acknowledged events are gone for good, also after reopening; the rest stay.
+    ASSERT_TRUE(box->Acknowledge(events[2].sequence));
+    EXPECT_EQ(Payloads(box->ReadAll()), (std::vector<std::string>{"{\"n\":3}", "{\"n\":4}"}));
+    ASSERT_TRUE(box->Acknowledge(events[4].sequence));
+    box.reset();
+    box = MustOpen(path);
+    EXPECT_EQ(box->Count(), 0u);
+    // Sequence numbers are never reused, even when every event was removed.
+    ASSERT_TRUE(box->Append("design", "{}"));
+    EXPECT_GT(box->ReadAll().at(0).sequence, events[4].sequence);
+}
+
+TEST(Outbox, RefusedFilesAreNamedAndLeftUntouched) {
+    TempDir dir;
+    const std::string garbage = dir.File("garbage.db");
+    WriteBytes(garbage, std::string(4096, 'x'));
+    const std::string foreign = dir.File("foreign.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(foreign.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const std::string damaged = dir.File("damaged.db");
+    {
+        auto box = MustOpen(damaged);
+        for (int i = 0; i < 200; ++i) box->Append("design", std::string(200, 'p'));
+    }
+    {
+        std::string bytes = ReadBytes(damaged);
+        ASSERT_GT(bytes.size(), 8192u);
+        for (size_t i = 4096; i < 4096 + 64; ++i) bytes[i] = '\xEE';  // the second page's header
+        WriteBytes(damaged, bytes);
+    }
+    struct Case {
+        std::string path, expected;
+    };
+    for (const Case& c : {Case{garbage, "is not an SQLite database"}, Case{foreign, "is an SQLite database of another program (tables scores)"},
+                          Case{damaged, "is damaged"}}) {
+        const std::string before = ReadBytes(c.path);
+        LogCapture log;
+        std::string error;
+        EXPECT_FALSE(Outbox::OpenFile(c.path, &error)) << c.path;
+        EXPECT_NE(error.find("outbox file '" + c.path + "': " + c.expected), std::string::npos) << error;
+        EXPECT_NE(error.find("left untouched"), std::string::npos) << error;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, error));
+        EXPECT_EQ(ReadBytes(c.path), before) << c.path;
+        EXPECT_FALSE(std::filesystem::exists(c.path + "-wal")) << c.path;
+    }
+
+    auto first = MustOpen(dir.File("once.db"));
+    std::string error;
+    LogCapture log;
+    EXPECT_FALSE(Outbox::OpenFile(dir.File("once.db"), &error));
+    EXPECT_NE(error.find("is already open in this process"), std::string::npos) << error;
+}
+
+// A process killed at any moment keeps every event whose Append returned.
+TEST(Outbox, AppendIsDurableWhenItReturns) {
+    TempDir dir;
+    const std::string path = dir.File("kill.db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        auto box = Outbox::OpenFile(path);
+        for (int n = 1; box && n <= 100000; ++n) {
+            if (!box->Append("design", std::to_string(n))) _exit(2);
+            dprintf(fds[1], "%d\n", n);
+        }
+        _exit(3);
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    int last = 0, n = 0;
+    while (std::fscanf(in, "%d", &n) == 1) {
+        last = n;
+        if (n == 40) kill(child, SIGKILL);
+    }
+    fclose(in);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+
+    auto box = MustOpen(path);
+    const auto events = box->ReadAll();
+    ASSERT_GE(static_cast<int>(events.size()), last);
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].payload, std::to_string(i + 1));
+}
+
+TEST(Outbox, InMemoryOutboxBehavesTheSame) {
+    auto box = Outbox::OpenInMemory();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Path(), ":memory:");
+    box->Append("a", "1");
+    box->Append("b", "2");
+    const auto events = box->ReadAll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].id, events[1].id);
+    box->Acknowledge(events[0].sequence);
+    EXPECT_EQ(Payloads(box->ReadAll()), std::vector<std::string>{"2"});
+}
