@@ -30,17 +30,13 @@ float AudioSource::VoiceGain(const AudioVoice& voice) const {
 }
 
 bool AudioSource::CanPlay(const char* what, const AudioClip* c) const {
-    const std::string where = std::string("AudioSource.") + what + " on '" +
-                              (gameObject() ? gameObject()->name() : std::string("?")) + "'";
-    if (!c) {
-        Log::Warning(where + ": no clip; assign a clip first");
-        return false;
-    }
-    if (!isActiveAndEnabled()) {
-        Log::Warning(where + ": the source is disabled or its object inactive; enable it before playing");
-        return false;
-    }
-    return true;
+    const char* problem = !c                    ? "no clip; assign a clip first"
+                          : !isActiveAndEnabled() ? "the source is disabled or its object inactive; enable it before playing"
+                                                  : nullptr;
+    if (!problem) return true;
+    Log::Warning(std::string("AudioSource.") + what + " on '" +
+                 (gameObject() ? gameObject()->name() : std::string("?")) + "': " + problem);
+    return false;
 }
 
 void AudioSource::StartVoice(AudioVoice& v, bool loops) {

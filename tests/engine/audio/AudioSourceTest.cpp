@@ -190,10 +190,15 @@ TEST_F(AudioTest, SteadyPlaybackAllocatesNothing) {
     AudioSource* s = MakeSource(tenth.get());
     s->loop = true;
     s->Play();
-    s->PlayOneShot(half.get());
-    f.RunFrames(2);
+    AudioSource* t = MakeSource(half.get());
+    auto frame = [&] {  // a one-shot and a restart every frame, as a busy game does
+        s->PlayOneShot(half.get());
+        t->Play();
+        f.RunFrame();
+    };
+    for (int i = 0; i < 40; ++i) frame();  // the one-shot list reaches its size
     Engine::Testing::AllocScope scope;
-    f.RunFrames(10);
+    for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(scope.Count(), 0u);
 }
 
