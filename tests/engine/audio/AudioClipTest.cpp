@@ -11,7 +11,7 @@
 
 using namespace Engine;
 using Engine::Testing::MakeWav;
-using Engine::Testing::WavSpec;
+using Engine::Testing::WavLayout;
 
 TEST(AudioClip, DecodesPcmWavOfEachSupportedLayout) {
     struct Case {
@@ -22,14 +22,14 @@ TEST(AudioClip, DecodesPcmWavOfEachSupportedLayout) {
     };
     for (const Case& c : {Case{1, 16, 8000, 8000, false}, Case{2, 16, 44100, 22050, true}, Case{1, 8, 11025, 2205, false},
                           Case{2, 8, 8000, 2000, true}}) {
-        WavSpec spec;
-        spec.channels = c.channels;
-        spec.bits = c.bits;
-        spec.sampleRate = c.rate;
-        spec.frames = c.frames;
-        spec.extraChunkFirst = c.extraChunk;
+        WavLayout layout;
+        layout.channels = c.channels;
+        layout.bits = c.bits;
+        layout.sampleRate = c.rate;
+        layout.frames = c.frames;
+        layout.extraChunkFirst = c.extraChunk;
         std::string error;
-        auto clip = AudioClip::FromWavBytes(MakeWav(spec), "sounds/hit.wav", &error);
+        auto clip = AudioClip::FromWavBytes(MakeWav(layout), "sounds/hit.wav", &error);
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->channels(), c.channels);
         EXPECT_EQ(clip->bitsPerSample(), c.bits);
@@ -44,34 +44,34 @@ TEST(AudioClip, DecodesPcmWavOfEachSupportedLayout) {
 TEST(AudioClip, BadWavGivesAClearErrorNamingTheSource) {
     struct Case {
         const char* label;
-        WavSpec spec;
+        WavLayout layout;
         std::vector<uint8_t> bytes;  // used when not empty
         const char* expected;
     };
     auto with = [](auto edit) {
-        WavSpec s;
+        WavLayout s;
         edit(s);
         return s;
     };
     const Case cases[] = {
         {"not riff", {}, {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "not a WAV file (no RIFF/WAVE header)"},
         {"empty", {}, {0}, "not a WAV file"},
-        {"float samples", with([](WavSpec& s) { s.formatTag = 3; }), {}, "format tag 3 is not supported; only PCM (1) is"},
-        {"24-bit", with([](WavSpec& s) { s.bits = 24; }), {}, "24 bits per sample are not supported; only 8 and 16 are"},
-        {"6 channels", with([](WavSpec& s) { s.channels = 6; }), {}, "6 channels are not supported"},
-        {"zero rate", with([](WavSpec& s) { s.sampleRate = 0; }), {}, "sample rate 0 Hz is out of range"},
-        {"bad align", with([](WavSpec& s) { s.blockAlign = 3; }), {}, "block align 3 does not match"},
-        {"no fmt", with([](WavSpec& s) { s.withFormat = false; }), {}, "the data chunk comes before any fmt chunk"},
-        {"no data", with([](WavSpec& s) { s.withData = false; }), {}, "no data chunk"},
-        {"truncated", with([](WavSpec& s) { s.declaredDataSize = 1000000; }), {},
+        {"float samples", with([](WavLayout& s) { s.formatTag = 3; }), {}, "format tag 3 is not supported; only PCM (1) is"},
+        {"24-bit", with([](WavLayout& s) { s.bits = 24; }), {}, "24 bits per sample are not supported; only 8 and 16 are"},
+        {"6 channels", with([](WavLayout& s) { s.channels = 6; }), {}, "6 channels are not supported"},
+        {"zero rate", with([](WavLayout& s) { s.sampleRate = 0; }), {}, "sample rate 0 Hz is out of range"},
+        {"bad align", with([](WavLayout& s) { s.blockAlign = 3; }), {}, "block align 3 does not match"},
+        {"no fmt", with([](WavLayout& s) { s.withFormat = false; }), {}, "the data chunk comes before any fmt chunk"},
+        {"no data", with([](WavLayout& s) { s.withData = false; }), {}, "no data chunk"},
+        {"truncated", with([](WavLayout& s) { s.declaredDataSize = 1000000; }), {},
          "truncated: the data chunk declares 1000000 bytes but 16000 follow"},
-        {"partial frame", with([](WavSpec& s) { s.declaredDataSize = 15999; }), {},
+        {"partial frame", with([](WavLayout& s) { s.declaredDataSize = 15999; }), {},
          "15999 bytes, not a whole number of 2-byte frames"},
     };
     for (const Case& c : cases) {
         LogCapture log;
         std::string error;
-        const auto bytes = c.bytes.empty() ? MakeWav(c.spec) : c.bytes;
+        const auto bytes = c.bytes.empty() ? MakeWav(c.layout) : c.bytes;
         EXPECT_FALSE(AudioClip::FromWavBytes(bytes, "sounds/bad.wav", &error)) << c.label;
         EXPECT_EQ(error.rfind("sounds/bad.wav: ", 0), 0u) << c.label << ": " << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.label << ": " << error;

@@ -6,7 +6,7 @@
 
 namespace Engine::Testing {
 
-struct WavSpec {
+struct WavLayout {
     uint16_t formatTag = 1;
     uint16_t channels = 1;
     uint32_t sampleRate = 8000;
@@ -30,7 +30,7 @@ inline void PutTag(std::vector<uint8_t>& b, const char* tag) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-inline std::vector<uint8_t> MakeWav(const WavSpec& s) {
+inline std::vector<uint8_t> MakeWav(const WavLayout& s) {
     std::vector<uint8_t> body;
     PutTag(body, "WAVE");
     if (s.extraChunkFirst) {

@@ -105,7 +105,7 @@ TEST(Social, InitReportsItsResultAndEventsNeedIt) {
         EXPECT_EQ(results, std::vector<bool>{succeeds});
         EXPECT_EQ(s.IsInitialized(), succeeds);
         s.ActivateApp();
-        s.LogAppEvent("fb_mobile_level_achieved", 1.0f, {{"level", 3}, {"score", 250.0f}, {"mode", std::string("hard")}});
+        s.LogAppEvent("level_achieved", 1.0f, {{"level", 3}, {"score", 250.0f}, {"mode", std::string("hard")}});
         std::vector<std::string> kinds;
         const auto events = Events(s.outbox(), &kinds);
         if (!succeeds) {
@@ -113,7 +113,7 @@ TEST(Social, InitReportsItsResultAndEventsNeedIt) {
             continue;
         }
         EXPECT_EQ(kinds, (std::vector<std::string>{"activate_app", "app_event"}));
-        EXPECT_EQ(events[1], Json::parse(R"({"name": "fb_mobile_level_achieved", "valueToSum": 1.0,
+        EXPECT_EQ(events[1], Json::parse(R"({"name": "level_achieved", "valueToSum": 1.0,
                                              "parameters": {"level": 3, "score": 250.0, "mode": "hard"}})"));
         EXPECT_TRUE(events[1]["parameters"]["level"].is_number_integer());
         EXPECT_TRUE(events[1]["parameters"]["score"].is_number_float());
