@@ -2,55 +2,35 @@
 // Keyboard keys (and the pointer buttons, so a key binding can name a click).
 // The numbers are the classic 8-bit key numbers: printable keys are their
 // lower-case character, so files may give a key by name or by number.
+// The list below is the one place keys are named: the enum, the name table
+// and the type registration are all made from it.
 #include <optional>
 #include <string_view>
+
+#define STROVA_KEY_CODES(KEY) \
+    KEY(None, 0) KEY(Backspace, 8) KEY(Tab, 9) KEY(Clear, 12) KEY(Return, 13) KEY(Pause, 19) KEY(Escape, 27) \
+    KEY(Space, 32) KEY(Quote, 39) KEY(Comma, 44) KEY(Minus, 45) KEY(Period, 46) KEY(Slash, 47) \
+    KEY(Alpha0, 48) KEY(Alpha1, 49) KEY(Alpha2, 50) KEY(Alpha3, 51) KEY(Alpha4, 52) KEY(Alpha5, 53) \
+    KEY(Alpha6, 54) KEY(Alpha7, 55) KEY(Alpha8, 56) KEY(Alpha9, 57) KEY(Semicolon, 59) KEY(Equals, 61) \
+    KEY(LeftBracket, 91) KEY(Backslash, 92) KEY(RightBracket, 93) KEY(BackQuote, 96) KEY(A, 97) KEY(B, 98) \
+    KEY(C, 99) KEY(D, 100) KEY(E, 101) KEY(F, 102) KEY(G, 103) KEY(H, 104) KEY(I, 105) KEY(J, 106) \
+    KEY(K, 107) KEY(L, 108) KEY(M, 109) KEY(N, 110) KEY(O, 111) KEY(P, 112) KEY(Q, 113) KEY(R, 114) \
+    KEY(S, 115) KEY(T, 116) KEY(U, 117) KEY(V, 118) KEY(W, 119) KEY(X, 120) KEY(Y, 121) KEY(Z, 122) \
+    KEY(Delete, 127) KEY(Keypad0, 256) KEY(Keypad1, 257) KEY(Keypad2, 258) KEY(Keypad3, 259) \
+    KEY(Keypad4, 260) KEY(Keypad5, 261) KEY(Keypad6, 262) KEY(Keypad7, 263) KEY(Keypad8, 264) \
+    KEY(Keypad9, 265) KEY(KeypadEnter, 271) KEY(UpArrow, 273) KEY(DownArrow, 274) KEY(RightArrow, 275) \
+    KEY(LeftArrow, 276) KEY(Insert, 277) KEY(Home, 278) KEY(End, 279) KEY(PageUp, 280) KEY(PageDown, 281) \
+    KEY(F1, 282) KEY(F2, 283) KEY(F3, 284) KEY(F4, 285) KEY(F5, 286) KEY(F6, 287) KEY(F7, 288) KEY(F8, 289) \
+    KEY(F9, 290) KEY(F10, 291) KEY(F11, 292) KEY(F12, 293) KEY(RightShift, 303) KEY(LeftShift, 304) \
+    KEY(RightControl, 305) KEY(LeftControl, 306) KEY(RightAlt, 307) KEY(LeftAlt, 308) KEY(Mouse0, 323) \
+    KEY(Mouse1, 324) KEY(Mouse2, 325)
 
 namespace Engine {
 
 enum class KeyCode : int {
-    None = 0,
-    Backspace = 8,
-    Tab = 9,
-    Clear = 12,
-    Return = 13,
-    Pause = 19,
-    Escape = 27,
-    Space = 32,
-    Quote = 39,
-    Comma = 44,
-    Minus = 45,
-    Period = 46,
-    Slash = 47,
-    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Semicolon = 59,
-    Equals = 61,
-    LeftBracket = 91,
-    Backslash = 92,
-    RightBracket = 93,
-    BackQuote = 96,
-    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Delete = 127,
-    Keypad0 = 256, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-    KeypadEnter = 271,
-    UpArrow = 273,
-    DownArrow = 274,
-    RightArrow = 275,
-    LeftArrow = 276,
-    Insert = 277,
-    Home = 278,
-    End = 279,
-    PageUp = 280,
-    PageDown = 281,
-    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    RightShift = 303,
-    LeftShift = 304,
-    RightControl = 305,
-    LeftControl = 306,
-    RightAlt = 307,
-    LeftAlt = 308,
-    Mouse0 = 323,
-    Mouse1 = 324,
-    Mouse2 = 325,
+#define STROVA_KEY_ENUM(name, number) name = number,
+    STROVA_KEY_CODES(STROVA_KEY_ENUM)
+#undef STROVA_KEY_ENUM
 };
 
 // Keys are tracked in a bit set of this size.
@@ -60,7 +40,7 @@ inline constexpr int kKeyCodeLimit = 512;
 std::string_view KeyCodeName(KeyCode key);
 // Exact (case-sensitive) name; nullopt for an unknown name.
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);
-// Every named key, in number order (for the type registry and tools).
+// Every named key, in number order.
 struct KeyCodeEntry {
     std::string_view name;
     KeyCode key;

@@ -12,6 +12,8 @@
 // size is sizeDelta plus the stretch. The Transform is placed from these when
 // the element is first enabled, when they are set through the setters below
 // and when the screen size changes (keeping any offset code gave it since).
+// A copy made by Instantiate is placed by its anchors too when it is first
+// enabled; to put it elsewhere, move its Transform after Instantiate.
 #include "engine/core/Component.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"

@@ -9,6 +9,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputProvider.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -89,6 +92,17 @@ TEST_F(GuiTest, StylesComeFromTheCurrentSkinOrTheCall) {
     Gui::setSkin(nullptr);
     f.RunFrame();
     EXPECT_EQ(Gui::drawList()[3].style.fontSize, Gui::defaultSkin().button.fontSize);
+}
+
+TEST_F(GuiTest, SteadyFramesWithGuiAndWidgetsAllocateNothing) {
+    SceneObject* o = f.scene().CreateObject("Button");
+    o->AddComponent<RectTransform>();
+    o->AddComponent<Button>();
+    Input::SetProvider(std::make_unique<ScriptedInputProvider>());
+    f.RunFrames(3);
+    Engine::Testing::AllocScope scope;
+    f.RunFrames(3);
+    EXPECT_EQ(scope.Count(), 0u);
 }
 
 }  // namespace
