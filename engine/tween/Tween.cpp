@@ -71,6 +71,7 @@ struct Core {
     int32_t loops = 1;
     float delay = 0;
     float duration = 0;
+    float invDuration = 0;  // plain tweens: 1 / duration, or 0
     EaseParams easeParams{1.70158f, 0};
     int64_t appliedLoop = -1;  // sequences: the loop their children were last driven in
     double elapsed = 0;        // on the tween's clock, delay included
@@ -139,10 +140,13 @@ struct Pool {
 };
 
 // Never destroyed: tweens may be killed from other statics' destructors.
-Pool& P() {
-    static Pool* pool = new Pool();
-    return *pool;
+// Made on first use so that no static initialiser order matters.
+Pool* gPool = nullptr;
+[[gnu::noinline]] Pool& MakePool() {
+    gPool = new Pool();
+    return *gPool;
 }
+inline Pool& P() { return gPool ? *gPool : MakePool(); }
 
 Core& C(uint32_t i) { return P().blocks[i >> kBlockBits]->cores[i & (kBlockSize - 1)]; }
 Extra& X(uint32_t i) { return P().blocks[i >> kBlockBits]->extras[i & (kBlockSize - 1)]; }
@@ -438,33 +442,34 @@ bool ReadFloat(uint32_t index, float& out) {
 }
 
 // Sets the eased value; false when the tween was dropped (its setter threw).
-bool SetValue(uint32_t index, float e, bool exactStart) {
-    Core& c = C(index);
+// The target was checked alive by the caller.
+bool SetValue(uint32_t index, Core& c, Object* target, float e, bool exactStart) {
+    // Cast only for transform kinds: float tweens target other objects.
+    auto tr = [target] { return static_cast<Transform*>(target); };
     switch (c.kind) {
-        case Kind::Position: TargetTransform(c)->setPosition(Mix(V(c.a), V(c.b), e)); break;
-        case Kind::LocalPosition: TargetTransform(c)->setLocalPosition(Mix(V(c.a), V(c.b), e)); break;
-        case Kind::LocalScale: TargetTransform(c)->setLocalScale(Mix(V(c.a), V(c.b), e)); break;
-        case Kind::Rotation: TargetTransform(c)->setRotation(Mix(Q(c.a), Q(c.b), e)); break;
-        case Kind::LocalRotation: TargetTransform(c)->setLocalRotation(Mix(Q(c.a), Q(c.b), e)); break;
+        case Kind::Position: tr()->setPosition(Mix(V(c.a), V(c.b), e)); break;
+        case Kind::LocalPosition: tr()->setLocalPosition(Mix(V(c.a), V(c.b), e)); break;
+        case Kind::LocalScale: tr()->setLocalScale(Mix(V(c.a), V(c.b), e)); break;
+        case Kind::Rotation: tr()->setRotation(Mix(Q(c.a), Q(c.b), e)); break;
+        case Kind::LocalRotation: tr()->setLocalRotation(Mix(Q(c.a), Q(c.b), e)); break;
         case Kind::PunchScale:
         case Kind::PunchPosition:
         case Kind::PunchRotation: {
             const Extra& x = X(index);
             const float w = exactStart ? 0.0f : PunchWave(e, x.vibrato, x.elasticity);
-            Transform* t = TargetTransform(c);
             if (c.kind == Kind::PunchRotation) {
-                t->setLocalRotation(w == 0 ? Q(c.a) : Q(c.a) * Quaternion::Euler(V(c.b) * w));
+                tr()->setLocalRotation(w == 0 ? Q(c.a) : Q(c.a) * Quaternion::Euler(V(c.b) * w));
             } else {
                 const Vector3 v = w == 0 ? V(c.a) : V(c.a) + V(c.b) * w;
-                if (c.kind == Kind::PunchScale) t->setLocalScale(v);
-                else t->setLocalPosition(v);
+                if (c.kind == Kind::PunchScale) tr()->setLocalScale(v);
+                else tr()->setLocalPosition(v);
             }
             break;
         }
         case Kind::Float: {
             const float v = Mix(c.a[0], c.b[0], e);
             const auto& setter = X(index).setter;
-            if (!Guarded(c.target.Get(), "setter (tween)", [&] { setter(v); })) {
+            if (!Guarded(target, "setter (tween)", [&] { setter(v); })) {
                 Drop(index);
                 return false;
             }
@@ -473,8 +478,8 @@ bool SetValue(uint32_t index, float e, bool exactStart) {
         case Kind::Path: {
             const Extra& x = X(index);
             const Vector3 p = PathAt(x, e);
-            if (x.pathSpace == PathSpace::World) TargetTransform(c)->setPosition(p);
-            else TargetTransform(c)->setLocalPosition(p);
+            if (x.pathSpace == PathSpace::World) tr()->setPosition(p);
+            else tr()->setLocalPosition(p);
             break;
         }
         default: break;
@@ -536,14 +541,13 @@ double TotalDuration(const Core& c) {
 
 bool LoopBackward(const Core& c, int64_t loop) { return c.loopType == LoopType::Yoyo && (loop & 1); }
 
-float EaseAt(uint32_t index, float t) {
-    const Core& c = C(index);
+float EaseAt(uint32_t index, const Core& c, float t) {
     if (c.flags & kCurveEase) return X(index).curve.Evaluate(t);
     return EvaluateEase(c.ease, t, c.easeParams);
 }
 
-bool Apply(uint32_t index, int64_t loop, double local, bool done);
-bool Advance(uint32_t index, double elapsed, bool forceDone);
+bool Apply(uint32_t index, Core& c, Object* target, int64_t loop, double local, bool done);
+bool Advance(uint32_t index, Core& c, double elapsed, bool forceDone);
 
 // Puts a tween back to its start without callbacks (a sequence restarting).
 void Rewind(uint32_t index) {
@@ -553,7 +557,7 @@ void Rewind(uint32_t index) {
         for (size_t i = children.size(); i-- > 0;) Rewind(children[i].index);
         c.appliedLoop = -1;
     } else if ((c.flags & kStarted) && !(c.flags & kMuted) && !TargetGone(c) && c.kind != Kind::Call) {
-        SetValue(index, EaseAt(index, 0), true);
+        SetValue(index, c, c.target.Get(), EaseAt(index, c, 0), true);
     }
     c.elapsed = 0;
     c.flags &= ~kCompleteFired;
@@ -575,7 +579,7 @@ bool DriveChildren(uint32_t index, double local) {
         if (!started && local < child.start) continue;
         const double e = std::clamp(local - static_cast<double>(child.start), 0.0, static_cast<double>(child.span));
         if (started && e == cc.elapsed) continue;
-        Advance(child.index, e, false);
+        Advance(child.index, cc, e, false);
         if (!Alive(index, generation)) return false;
     }
     return true;
@@ -602,21 +606,20 @@ bool ApplySequence(uint32_t index, int64_t loop, double local) {
     return ok && Alive(index, generation);
 }
 
-bool Apply(uint32_t index, int64_t loop, double local, bool done) {
-    Core& c = C(index);
+bool Apply(uint32_t index, Core& c, Object* target, int64_t loop, double local, bool done) {
     if (c.kind == Kind::Call) return true;
     if (c.kind == Kind::Sequence) return ApplySequence(index, loop, local);
     if (c.flags & kMuted) return true;
-    float t = c.duration > 0 ? static_cast<float>(local / c.duration) : 1.0f;
+    float t = c.duration > 0 ? std::min(static_cast<float>(local) * c.invDuration, 1.0f) : 1.0f;
     if (LoopBackward(c, loop)) t = 1 - t;
-    return SetValue(index, EaseAt(index, t), done && IsPunchKind(c.kind));
+    return SetValue(index, c, target, EaseAt(index, c, t), done && IsPunchKind(c.kind));
 }
 
 // Moves the tween to `elapsed` on its clock (delay included), firing what it
 // passes. False when the tween is gone afterwards.
-bool Advance(uint32_t index, double elapsed, bool forceDone) {
-    Core& c = C(index);
-    if (TargetGone(c)) {
+bool Advance(uint32_t index, Core& c, double elapsed, bool forceDone) {
+    Object* target = c.target.Get();
+    if (!target && (c.flags & kHasTarget)) {
         Drop(index);
         return false;
     }
@@ -624,10 +627,13 @@ bool Advance(uint32_t index, double elapsed, bool forceDone) {
     const bool forward = elapsed >= c.elapsed;
     c.elapsed = elapsed;
     if (elapsed < c.delay && !forceDone) {
-        if ((c.flags & kStarted) && !forward) Apply(index, 0, 0, false);
+        if ((c.flags & kStarted) && !forward) Apply(index, c, target, 0, 0, false);
         return true;
     }
-    if (!(c.flags & kStarted) && !Startup(index, !forceDone)) return false;
+    if (!(c.flags & kStarted)) {
+        if (!Startup(index, !forceDone)) return false;
+        target = c.target.Get();  // checked by Startup after its callbacks
+    }
     const double duration = c.duration;
     const bool endless = c.loops < 0;
     const double total = TotalDuration(c);
@@ -640,13 +646,15 @@ bool Advance(uint32_t index, double elapsed, bool forceDone) {
             loop = endless ? static_cast<int64_t>(std::floor(pos / duration)) : c.loops - 1;
             local = duration;
         }
+    } else if (pos < duration) {
+        local = pos;  // the first loop: no division
     } else {
         loop = static_cast<int64_t>(std::floor(pos / duration));
         local = pos - static_cast<double>(loop) * duration;
     }
-    if (!Apply(index, loop, local, done) || !Alive(index, generation)) return false;
+    if (!Apply(index, c, target, loop, local, done) || !(c.live && c.generation == generation)) return false;
     if (!done) c.flags &= ~kCompleteFired;
-    if (!Fire(index, kOnUpdate)) return false;
+    if ((c.callbackMask & (1u << kOnUpdate)) && !Fire(index, kOnUpdate)) return false;
     if (done && forward && !(c.flags & kCompleteFired)) {
         c.flags |= kCompleteFired;
         if (!Fire(index, kOnComplete)) return false;
@@ -665,7 +673,7 @@ void CompleteSlot(uint32_t index) {
         const double pos = std::max(0.0, c.elapsed - c.delay);
         end = c.delay + (std::floor(pos / c.duration) + 1) * c.duration;
     }
-    Advance(index, std::max(end, c.elapsed), true);
+    Advance(index, c, std::max(end, c.elapsed), true);
 }
 
 void RunLane(int lane, float scaledDt, float unscaledDt) {
@@ -679,7 +687,7 @@ void RunLane(int lane, float scaledDt, float unscaledDt) {
         Core& c = C(index);
         if (!c.live || c.lane != lane || !(c.flags & kPlaying)) continue;
         const float dt = c.mode == UpdateMode::UnscaledFrame ? unscaledDt : scaledDt;
-        Advance(index, c.elapsed + dt, false);
+        Advance(index, c, c.elapsed + dt, false);
     }
 }
 
@@ -710,6 +718,11 @@ float SafeDuration(float duration, const char* what) {
     return 0;
 }
 
+void SetDuration(Core& c, float duration) {
+    c.duration = duration;
+    c.invDuration = duration > 0 ? 1 / duration : 0;
+}
+
 Id MakeId(uint32_t index) { return {index, C(index).generation}; }
 
 Id MakeTransformTween(Kind kind, Transform* target, const float* to, float duration, const char* what) {
@@ -719,7 +732,7 @@ Id MakeTransformTween(Kind kind, Transform* target, const float* to, float durat
     }
     const uint32_t index = Allocate(kind);
     Core& c = C(index);
-    c.duration = SafeDuration(duration, what);
+    SetDuration(c, SafeDuration(duration, what));
     c.target = Ref<Object>(target);
     c.flags |= kHasTarget;
     std::copy(to, to + 4, c.b);
@@ -871,7 +884,7 @@ void SetFrom(Id id) {
         Put(c->b, now);
     }
     c->flags |= kFromMode;
-    SetValue(id.index, 0, false);
+    SetValue(id.index, *c, c->target.Get(), 0, false);
 }
 
 void SetTarget(Id id, Object* target) {
@@ -1048,7 +1061,7 @@ Tween Tween::Float(Delegate<float()> getter, Delegate<void(float)> setter, float
     }
     const uint32_t index = Allocate(Kind::Float);
     Core& c = C(index);
-    c.duration = SafeDuration(duration, "Float");
+    SetDuration(c, SafeDuration(duration, "Float"));
     c.b[0] = to;
     if (target) {
         c.target = Ref<Object>(target);
@@ -1077,7 +1090,7 @@ Tween Tween::Path(Transform* target, std::span<const Vector3> wayPoints, float d
 
 Tween Tween::DelayedCall(float delay, TweenCallback callback, bool unscaled) {
     const uint32_t index = Allocate(Kind::Call);
-    C(index).duration = SafeDuration(delay, "DelayedCall");
+    SetDuration(C(index), SafeDuration(delay, "DelayedCall"));
     const Tween t(MakeId(index));
     if (unscaled) t.SetUpdate(UpdateMode::UnscaledFrame);
     if (callback) t.OnComplete(std::move(callback));
