@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/LiveInputProvider.h"
+#include "engine/input/PointerRecorder.h"
 #include "engine/input/ScriptedInputProvider.h"
 #include "tests/support/EngineFixture.h"
 
@@ -47,6 +48,29 @@ TEST(ScriptedInput, ARecordingPlaysBackAsTheSamePointerStates) {
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_EQ(Input::mousePosition(), Vector3(100, 200, 0));
+}
+
+TEST(PointerRecorder, RecordsOneSamplePerFrameThatReplaysTheSame) {
+    EngineFixture f;
+    auto script = std::make_unique<ScriptedInputProvider>();
+    script->Click(1, {10, 20}).PointerDown(3, {30, 40}).PointerMove(4, {35, 45}).PointerUp(6, {50, 60});
+    Input::SetProvider(std::move(script));
+    PointerRecorder recorder;
+    recorder.Start();
+    f.RunFrames(8);
+    recorder.Stop();
+    f.RunFrame();
+    const PointerRecording first = recorder.recording();
+    ASSERT_EQ(first.frames.size(), 8u);
+    EXPECT_EQ(first.frames[1].phase, Phase::Down);
+    EXPECT_EQ(first.frames[2].phase, Phase::Up);
+    EXPECT_EQ(first.frames[5], (PointerState{Phase::Held, {35, 45}}));
+    EXPECT_EQ(first.frames[6], (PointerState{Phase::Released, {50, 60}}));
+
+    Input::SetProvider(std::make_unique<ScriptedInputProvider>(first));
+    recorder.Start();
+    f.RunFrames(8);
+    EXPECT_EQ(recorder.recording().ToJson(), first.ToJson());
 }
 
 TEST(ScriptedInput, AfterTheEndAHeldPointerIsReleasedUnlessItLoops) {
