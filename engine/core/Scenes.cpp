@@ -40,30 +40,37 @@ std::vector<Scene*> Scenes::Loaded() {
     return out;
 }
 
+namespace {
+// The build index of a scene name, or -1 with the error logged.
+int IndexOrError(std::string_view name) {
+    const int index = Scenes::BuildIndexOf(name);
+    if (index < 0)
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not in the build list (add it to the project's scenes)");
+    return index;
+}
+
+bool CheckIndex(int buildIndex) {
+    const int count = static_cast<int>(Scenes::BuildList().size());
+    if (buildIndex >= 0 && buildIndex < count) return true;
+    Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+               std::to_string(count) + " scenes");
+    return false;
+}
+}  // namespace
+
 bool Scenes::Request(int index) {
-    if (index < 0 || index >= static_cast<int>(buildList_->size())) return false;
+    if (!CheckIndex(index)) return false;
     pending_ = index;
     return true;
 }
 
 bool Scenes::Load(std::string_view name) {
-    const int index = BuildIndexOf(name);
-    if (index < 0) {
-        Log::Error("Scene '" + std::string(name) +
-                   "' couldn't be loaded because it is not in the build list (add it to the project's scenes)");
-        return false;
-    }
-    return Request(index);
+    const int index = IndexOrError(name);
+    return index >= 0 && Request(index);
 }
 
-bool Scenes::Load(int buildIndex) {
-    if (!Request(buildIndex)) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
-                   std::to_string(buildList_->size()) + " scenes");
-        return false;
-    }
-    return true;
-}
+bool Scenes::Load(int buildIndex) { return Request(buildIndex); }
 
 bool Scenes::ReloadActive() {
     if (!active_ || active_->buildIndex() < 0) {
@@ -74,23 +81,11 @@ bool Scenes::ReloadActive() {
 }
 
 bool Scenes::LoadNow(std::string_view name) {
-    const int index = BuildIndexOf(name);
-    if (index < 0) {
-        Log::Error("Scene '" + std::string(name) +
-                   "' couldn't be loaded because it is not in the build list (add it to the project's scenes)");
-        return false;
-    }
-    return DoLoad(index);
+    const int index = IndexOrError(name);
+    return index >= 0 && DoLoad(index);
 }
 
-bool Scenes::LoadNow(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_->size())) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
-                   std::to_string(buildList_->size()) + " scenes");
-        return false;
-    }
-    return DoLoad(buildIndex);
-}
+bool Scenes::LoadNow(int buildIndex) { return CheckIndex(buildIndex) && DoLoad(buildIndex); }
 
 void Scenes::ProcessPendingLoad() {
     if (pending_ < 0) return;
