@@ -10,5 +10,7 @@ using Args = std::vector<std::string>;
 
 int RunPlay(const Args& args);
 int RunPrefs(const Args& args);
+int RunValidate(const Args& args);
+int RunTypes(const Args& args);
 
 }  // namespace StrovaCli

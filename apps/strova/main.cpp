@@ -10,7 +10,9 @@ void Usage(std::FILE* out) {
     std::fputs(
         "Usage: strova COMMAND [ARGS...]\n"
         "  play [GAME] [OPTIONS]   play a game headless (strova play --help)\n"
-        "  prefs ...               inspect or edit a preferences store (strova prefs --help)\n",
+        "  prefs ...               inspect or edit a preferences store (strova prefs --help)\n"
+        "  validate PATH...        check project, scene, template and asset files (strova validate --help)\n"
+        "  types [--json]          list the registered types, fields and operations (strova types --help)\n",
         out);
 }
 }  // namespace
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     StrovaCli::Args args(argv + 2, argv + argc);
     if (command == "play") return StrovaCli::RunPlay(args);
     if (command == "prefs") return StrovaCli::RunPrefs(args);
+    if (command == "validate") return StrovaCli::RunValidate(args);
+    if (command == "types") return StrovaCli::RunTypes(args);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage(stdout);
         return 0;

@@ -629,7 +629,7 @@ bool Reference(const Json& j, ReadContext& ctx, const RefTarget& target, Object*
     out = nullptr;
     if (j.is_null()) return true;
     const auto wrongForm = [&] {
-        ctx.Expected(DescribeReference(ctx.registry(), target) + " (" + RefForms(target) + ")", j);
+        ctx.Expected("a " + DescribeReference(ctx.registry(), target) + " (" + RefForms(target) + ")", j);
         return false;
     };
     if (!j.is_object() || j.size() != 1 || !j.begin().value().is_string()) return wrongForm();
@@ -662,7 +662,7 @@ bool Reference(const Json& j, ReadContext& ctx, const RefTarget& target, Object*
         ok = resolver->ResolveTemplate(text, ctx, r);
     }
     if (ok && r.object && target.acceptsObject && !target.acceptsObject(r.object)) {
-        ctx.Error("expected " + DescribeReference(ctx.registry(), target) + ", got " + r.object->TypeName() + " '" +
+        ctx.Error("expected a " + DescribeReference(ctx.registry(), target) + ", got " + r.object->TypeName() + " '" +
                   r.object->name() + "'");
         return false;
     }

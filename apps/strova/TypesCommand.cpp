@@ -1,0 +1,100 @@
+// strova types [--json]: every registered type with its fields and
+// operations, the reference an author writes scenes against.
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/strova/Commands.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace StrovaCli {
+
+namespace {
+
+const char* const kTypesUsage =
+    "Usage: strova types [--json]\n"
+    "Lists every registered type: components, data assets, records, enums and objects, with\n"
+    "their fields (name and kind) and the operations that bindings may call. --json prints the\n"
+    "same as one JSON document.\n";
+
+nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t) {
+    nlohmann::json j;
+    j["name"] = t.name();
+    j["category"] = Engine::ToString(t.category());
+    if (!t.aliases().empty()) j["aliases"] = t.aliases();
+    if (const Engine::TypeInfo* b = t.base()) j["base"] = b->name();
+    if (t.category() == Engine::TypeCategory::Enum) {
+        for (const auto& v : t.enumValues()) j["values"].push_back({{"name", v.name}, {"value", v.value}});
+        if (t.flags()) j["flags"] = true;
+        return j;
+    }
+    j["fields"] = nlohmann::json::array();
+    for (const Engine::FieldInfo* f : t.Fields()) {
+        nlohmann::json fj{{"name", f->name}, {"type", f->type->Describe(r)}, {"kind", Engine::ToString(f->type->kind())}};
+        if (!f->aliases.empty()) fj["aliases"] = f->aliases;
+        if (f->owner != &t) fj["from"] = f->owner->name();
+        j["fields"].push_back(std::move(fj));
+    }
+    if (t.IsObjectType()) {
+        j["operations"] = nlohmann::json::array();
+        for (const Engine::OperationInfo* op : t.Operations()) j["operations"].push_back(op->Signature(r));
+        if (t.category() == Engine::TypeCategory::Component || t.category() == Engine::TypeCategory::DataAsset)
+            j["creatable"] = t.CanCreate();
+    }
+    return j;
+}
+
+void PrintText(const nlohmann::json& t) {
+    std::string head = t["category"].get<std::string>() + " " + t["name"].get<std::string>();
+    if (t.contains("base")) head += " : " + t["base"].get<std::string>();
+    if (t.contains("aliases")) {
+        head += " (also";
+        for (const auto& a : t["aliases"]) head += " " + a.get<std::string>();
+        head += ")";
+    }
+    std::printf("%s\n", head.c_str());
+    if (t.contains("values"))
+        for (const auto& v : t["values"])
+            std::printf("  %s = %lld\n", v["name"].get<std::string>().c_str(), v["value"].get<long long>());
+    if (t.contains("fields"))
+        for (const auto& f : t["fields"]) {
+            std::string line = "  " + f["name"].get<std::string>() + ": " + f["type"].get<std::string>();
+            if (f.contains("from")) line += "  (from " + f["from"].get<std::string>() + ")";
+            std::printf("%s\n", line.c_str());
+        }
+    if (t.contains("operations"))
+        for (const auto& op : t["operations"]) std::printf("  %s\n", op.get<std::string>().c_str());
+}
+
+}  // namespace
+
+int RunTypes(const Args& args) {
+    bool json = false;
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kTypesUsage, stdout);
+            return 0;
+        }
+        if (a == "--json") {
+            json = true;
+            continue;
+        }
+        std::fprintf(stderr, "strova types: unknown argument '%s'\n%s", a.c_str(), kTypesUsage);
+        return 2;
+    }
+    Engine::TypeRegistry& r = Engine::TypeRegistry::Global();
+    Engine::RegisterCoreTypes(r);
+    nlohmann::json all = nlohmann::json::array();
+    for (const Engine::TypeInfo* t : r.All()) all.push_back(Describe(r, *t));
+    if (json) {
+        nlohmann::json doc{{"types", all}, {"problems", r.Problems()}};
+        std::printf("%s\n", doc.dump(2).c_str());
+    } else {
+        for (const auto& t : all) PrintText(t);
+    }
+    for (const auto& p : r.Problems()) std::fprintf(stderr, "warning: %s\n", p.c_str());
+    return 0;
+}
+
+}  // namespace StrovaCli

@@ -1,0 +1,121 @@
+// strova validate PROJECT_OR_FILE...: checks project, scene, template and
+// asset files against the registered types; every error on its own line.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/strova/Commands.h"
+#include "engine/io/JsonFile.h"
+#include "engine/io/Project.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace StrovaCli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kValidateUsage =
+    "Usage: strova validate PROJECT_OR_FILE...\n"
+    "Checks each project file (its scenes and every file in its asset and resources folders),\n"
+    "scene, template or asset file, and each folder's JSON files, without running anything.\n"
+    "Files are checked in the project whose project.json is nearest above them.\n"
+    "Prints every error, one a line (file: /json/path: what was expected and found);\n"
+    "exits 0 when everything is valid, 1 when there are errors, 2 on bad usage.\n";
+
+bool IsProjectFile(const fs::path& file) {
+    std::vector<std::string> ignored;
+    auto doc = Engine::ReadJsonFile(file, file.generic_string(), ignored);
+    return doc && doc->is_object() && doc->value("kind", Engine::Json()) == "project";
+}
+
+fs::path NearestProjectFile(fs::path folder) {
+    std::error_code ec;
+    folder = fs::absolute(folder, ec);
+    for (; !folder.empty(); folder = folder.parent_path()) {
+        if (fs::is_regular_file(folder / "project.json", ec)) return folder / "project.json";
+        if (folder == folder.parent_path()) break;
+    }
+    return {};
+}
+
+// fs::path of the project file as the user would write it: relative when below the working folder.
+fs::path Friendly(const fs::path& p) {
+    std::error_code ec;
+    const fs::path rel = fs::relative(p, fs::current_path(ec), ec);
+    return !ec && !rel.empty() && *rel.begin() != ".." ? rel : p;
+}
+
+class Validator {
+public:
+    // The project that a file belongs to; null when its project file is broken.
+    Engine::Project* ProjectFor(const fs::path& file, std::vector<std::string>& errors) {
+        const fs::path projectFile = IsProjectFile(file) ? file : NearestProjectFile(file.parent_path());
+        const std::string key = projectFile.empty() ? fs::absolute(file.parent_path()).string()
+                                                    : fs::absolute(projectFile).lexically_normal().string();
+        auto it = projects_.find(key);
+        if (it != projects_.end()) return it->second.get();
+        std::unique_ptr<Engine::Project> p;
+        if (projectFile.empty()) p = Engine::Project::ForFolder(Friendly(file.parent_path()));
+        else p = Engine::Project::Open(Friendly(projectFile), errors);
+        return projects_.emplace(key, std::move(p)).first->second.get();
+    }
+
+    void Check(const fs::path& file) {
+        std::vector<std::string> errors;
+        if (Engine::Project* p = ProjectFor(file, errors)) p->CheckFile(Friendly(file), errors);
+        for (auto& e : errors)
+            if (printed_.insert(e).second) std::printf("%s\n", e.c_str());
+    }
+
+    size_t errorCount() const { return printed_.size(); }
+
+private:
+    std::map<std::string, std::unique_ptr<Engine::Project>> projects_;
+    std::set<std::string> printed_;
+};
+
+}  // namespace
+
+int RunValidate(const Args& args) {
+    std::vector<fs::path> files;
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kValidateUsage, stdout);
+            return 0;
+        }
+        if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "strova validate: unknown option '%s'\n%s", a.c_str(), kValidateUsage);
+            return 2;
+        }
+        std::error_code ec;
+        if (fs::is_directory(a, ec)) {
+            std::vector<fs::path> found;
+            for (auto it = fs::recursive_directory_iterator(a, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                if (it->is_regular_file(ec) && it->path().extension() == ".json") found.push_back(it->path());
+            std::sort(found.begin(), found.end());
+            files.insert(files.end(), found.begin(), found.end());
+        } else {
+            files.emplace_back(a);
+        }
+    }
+    if (files.empty()) {
+        std::fputs(kValidateUsage, stderr);
+        return 2;
+    }
+    Engine::RegisterCoreTypes(Engine::TypeRegistry::Global());
+    Validator v;
+    for (const auto& f : files) v.Check(f);
+    std::fflush(stdout);
+    if (v.errorCount() == 0) return 0;
+    std::fprintf(stderr, "strova validate: %zu error%s\n", v.errorCount(), v.errorCount() == 1 ? "" : "s");
+    return 1;
+}
+
+}  // namespace StrovaCli

@@ -1,0 +1,654 @@
+// Scene, template and asset documents: the checking pass that finds every
+// error without creating anything, and the building pass that runs only on
+// a document that passed it.
+#include <algorithm>
+#include <bit>
+
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/io/ProjectImpl.h"
+
+namespace Engine {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& items, const char* sep = ", ") {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += sep;
+        out += items[i];
+    }
+    return out;
+}
+
+std::string TypeNames(const std::vector<const TypeInfo*>& types) {
+    std::vector<std::string> names;
+    for (const TypeInfo* t : types) names.push_back(t ? t->name() : "?");
+    return names.empty() ? "none" : Join(names);
+}
+
+// Type t is T or has T among its registered bases.
+bool IsOrDerives(const TypeInfo* t, const TypeInfo* T) {
+    for (int guard = 0; t && guard < 64; t = t->base(), ++guard)
+        if (t == T) return true;
+    return false;
+}
+
+bool IsBuiltinTag(std::string_view tag) { return tag == "Untagged" || tag == "Player" || tag == "MainCamera"; }
+
+std::string Stem(const std::filesystem::path& p) {
+    std::string s = p.filename().string();
+    if (s.size() > 5 && s.ends_with(".json")) s.resize(s.size() - 5);
+    return s;
+}
+
+const std::string* StringAt(const Json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+}  // namespace
+
+const char* ToString(FileKind kind) {
+    switch (kind) {
+        case FileKind::Project: return "project";
+        case FileKind::Scene: return "scene";
+        case FileKind::Template: return "template";
+        case FileKind::Asset: return "asset";
+        default: return "unknown";
+    }
+}
+
+FileKind KindOf(const Json& doc, ReadContext& ctx) {
+    const char* what = "an object with \"kind\": \"project\", \"scene\", \"template\" or \"asset\"";
+    if (!doc.is_object()) {
+        ctx.Expected(what, doc);
+        return FileKind::Unknown;
+    }
+    const auto it = doc.find("kind");
+    if (it == doc.end()) {
+        ctx.Error(std::string("expected ") + what + ", got an object without \"kind\"");
+        return FileKind::Unknown;
+    }
+    PathScope at(ctx, "kind");
+    if (it->is_string()) {
+        const std::string& k = it->get_ref<const std::string&>();
+        if (k == "project") return FileKind::Project;
+        if (k == "scene") return FileKind::Scene;
+        if (k == "template") return FileKind::Template;
+        if (k == "asset") return FileKind::Asset;
+    }
+    ctx.Expected("\"project\", \"scene\", \"template\" or \"asset\"", *it);
+    return FileKind::Unknown;
+}
+
+std::vector<const TypeInfo*> Tree::ComponentTypes(const TreeNode& node, const TypeRegistry& r) const {
+    if (node.instanceOf && !node.instanceOf->tree.nodes.empty()) {
+        const DocEntry& t = *node.instanceOf;
+        return t.tree.ComponentTypes(*t.tree.nodes.front(), r);
+    }
+    std::vector<const TypeInfo*> out;
+    out.push_back(r.Find<Transform>());
+    for (const auto& c : node.components) out.push_back(c.type);
+    return out;
+}
+
+// ---------------------------------------------------------------- checking
+
+bool Project::Impl::Check(DocEntry& e) {
+    switch (e.state) {
+        case DocEntry::State::Checked: return true;
+        case DocEntry::State::Failed: return false;
+        case DocEntry::State::Checking: return true;  // a reference back to a file being checked
+        case DocEntry::State::Unread: break;
+    }
+    e.state = DocEntry::State::Checking;
+    auto doc = ReadJsonFile(e.full, e.display, e.errors);
+    if (!doc) {
+        e.state = DocEntry::State::Failed;
+        return false;
+    }
+    e.doc = std::move(*doc);
+    instanceStack.push_back(&e);
+    DocResolver resolver(*this, e, nullptr);
+    ReadContext ctx(registry, &resolver, false);
+    ctx.layerNames = &settings.layerNames;
+    e.kind = KindOf(e.doc, ctx);
+    const auto onlyKeys = [&](std::initializer_list<const char*> keys) {
+        for (const auto& [key, v] : e.doc.items())
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
+                PathScope at(ctx, key);
+                std::vector<std::string> names(keys.begin(), keys.end());
+                ctx.Error("unknown key '" + key + "' of a " + ToString(e.kind) + " file (expected " + Join(names) + ")");
+            }
+    };
+    switch (e.kind) {
+        case FileKind::Scene: {
+            onlyKeys({"kind", "objects"});
+            auto it = e.doc.find("objects");
+            if (it == e.doc.end()) ctx.Error("a scene file needs \"objects\": the list of root objects");
+            else CheckTree(e, *it, false, ctx);
+            break;
+        }
+        case FileKind::Template: {
+            onlyKeys({"kind", "root"});
+            auto it = e.doc.find("root");
+            if (it == e.doc.end()) ctx.Error("a template file needs \"root\": its root object");
+            else CheckTree(e, *it, true, ctx);
+            break;
+        }
+        case FileKind::Asset: onlyKeys({"kind", "type", "name", "fields"}); CheckAssetDoc(e, ctx); break;
+        case FileKind::Project: {
+            ProjectSettings scratch;
+            std::vector<std::pair<std::string, std::string>> scenes;
+            ReadProjectSettings(e.doc, ctx, scratch, scenes);
+            break;
+        }
+        case FileKind::Unknown: break;
+    }
+    instanceStack.pop_back();
+    for (const auto& err : ctx.errors()) e.errors.push_back(FileError(e.display, err.path, err.message));
+    e.state = e.errors.empty() ? DocEntry::State::Checked : DocEntry::State::Failed;
+    return e.state == DocEntry::State::Checked;
+}
+
+void Project::Impl::CollectErrors(DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen) const {
+    if (!seen.insert(&e).second) return;
+    out.insert(out.end(), e.errors.begin(), e.errors.end());
+    for (DocEntry* d : e.failedDeps) CollectErrors(*d, out, seen);
+}
+
+void Project::Impl::CheckTree(DocEntry& e, const Json& objects, bool single, ReadContext& ctx) {
+    if (single) {
+        PathScope at(ctx, "root");
+        ReadNode(e, objects, nullptr, ctx);
+    } else {
+        PathScope at(ctx, "objects");
+        if (!objects.is_array()) {
+            ctx.Expected("an array of objects", objects);
+            return;
+        }
+        for (size_t i = 0; i < objects.size(); ++i) {
+            PathScope item(ctx, i);
+            ReadNode(e, objects[i], nullptr, ctx);
+        }
+    }
+    CheckNodeValues(e, ctx);
+}
+
+void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Expected("an object", j);
+        return;
+    }
+    auto owned = std::make_unique<TreeNode>();
+    TreeNode* node = owned.get();
+    node->json = &j;
+    node->path = ctx.Path();
+    node->parent = parent;
+    node->index = e.tree.nodes.size();
+    e.tree.nodes.push_back(std::move(owned));
+    const Json *components = nullptr, *children = nullptr, *instance = nullptr;
+    for (const auto& [key, v] : j.items()) {
+        PathScope at(ctx, key);
+        if (key == "id") {
+            if (!v.is_string() || v.get_ref<const std::string&>().empty() ||
+                v.get_ref<const std::string&>().find('/') != std::string::npos) {
+                ctx.Expected("an id: a non-empty string without '/'", v);
+                continue;
+            }
+            node->id = v.get<std::string>();
+            auto [it, fresh] = e.tree.byId.emplace(node->id, node);
+            if (!fresh) ctx.Error("duplicate id '" + node->id + "' (first used at " + it->second->path + ")");
+        } else if (key == "components") {
+            components = &v;
+        } else if (key == "children") {
+            children = &v;
+        } else if (key == "template") {
+            instance = &v;
+        } else if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform") {
+            ctx.Error("unknown object key '" + key +
+                      "' (expected id, name, tag, layer, active, transform, components, children, template)");
+        }
+    }
+    if (instance) {
+        PathScope at(ctx, "template");
+        if (components || children) ctx.Error("a template instance cannot have components or children of its own");
+        std::string why;
+        DocEntry* t = instance->is_string() ? FindFile(instance->get_ref<const std::string&>(), why) : nullptr;
+        if (!instance->is_string()) {
+            ctx.Expected("the path of a template file", *instance);
+        } else if (!t) {
+            ctx.Error("unresolved template: " + why);
+        } else if (t->state == DocEntry::State::Checking) {
+            std::vector<std::string> chain;
+            auto from = std::find(instanceStack.begin(), instanceStack.end(), t);
+            for (auto it = from; it != instanceStack.end(); ++it) chain.push_back((*it)->display);
+            chain.push_back(t->display);
+            ctx.Error("template cycle: " + Join(chain, " -> "));
+        } else if (!Check(*t)) {
+            ctx.Error("the template '" + instance->get<std::string>() + "' has errors");
+            e.failedDeps.push_back(t);
+        } else if (t->kind != FileKind::Template) {
+            ctx.Error(std::string("expected a template file, got a ") + ToString(t->kind) + " file");
+        } else {
+            node->instanceOf = t;
+        }
+    }
+    if (components) {
+        PathScope at(ctx, "components");
+        if (!components->is_array()) ctx.Expected("an array of components", *components);
+        else node->components.resize(components->size());
+        for (size_t i = 0; i < node->components.size(); ++i) {
+            PathScope item(ctx, i);
+            const Json& c = (*components)[i];
+            TreeNode::Comp& comp = node->components[i];
+            comp.path = ctx.Path();
+            if (!c.is_object()) {
+                ctx.Expected("a component {\"type\": \"Namespace::Type\", \"fields\": {...}}", c);
+                continue;
+            }
+            for (const auto& [key, v] : c.items()) {
+                PathScope ck(ctx, key);
+                if (key == "type") {
+                    if (!v.is_string()) {
+                        ctx.Expected("a registered component type name", v);
+                        continue;
+                    }
+                    const std::string& name = v.get_ref<const std::string&>();
+                    const TypeInfo* t = registry.Find(name);
+                    if (!t) ctx.Error("unknown type '" + name + "'");
+                    else if (t->category() != TypeCategory::Component)
+                        ctx.Error(t->name() + " is a " + ToString(t->category()) + " type, not a component");
+                    else if (t->cppType() == typeid(Transform))
+                        ctx.Error("every object has its Engine::Transform already; set it with \"transform\"");
+                    else if (!t->CanCreate())
+                        ctx.Error(t->name() + " cannot be created from a file (abstract or without a default constructor)");
+                    else comp.type = t;
+                } else if (key == "enabled") {
+                    if (v.is_boolean()) comp.enabled = v.get<bool>();
+                    else ctx.Expected("true or false", v);
+                } else if (key == "fields") {
+                    if (v.is_object()) comp.fields = &v;
+                    else ctx.Expected("an object of field values", v);
+                } else {
+                    ctx.Error("unknown component key '" + key + "' (expected type, enabled, fields)");
+                }
+            }
+            if (!c.contains("type")) ctx.Error("a component needs \"type\"");
+        }
+    }
+    if (children) {
+        PathScope at(ctx, "children");
+        if (!children->is_array()) {
+            ctx.Expected("an array of objects", *children);
+            return;
+        }
+        for (size_t i = 0; i < children->size(); ++i) {
+            PathScope item(ctx, i);
+            ReadNode(e, (*children)[i], node, ctx);
+        }
+    }
+}
+
+namespace {
+
+bool LayerIndex(const Json& v, ReadContext& ctx, int& layer) {
+    if (v.is_string()) {
+        int bits = 0;
+        if (!Reading::Layers(v, ctx, bits)) return false;
+        layer = std::countr_zero(static_cast<uint32_t>(bits));
+        return true;
+    }
+    if ((v.is_number_integer() || v.is_number_unsigned()) && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) {
+        layer = static_cast<int>(v.get<int64_t>());
+        return true;
+    }
+    ctx.Expected("a layer number from 0 to 31 or a layer name", v);
+    return false;
+}
+
+// The second walk over the objects, in the order of the first: values and
+// references are checked (built == null) or applied to what was built.
+struct ValuesWalk {
+    Project::Impl& p;
+    DocEntry& e;
+    ReadContext& ctx;
+    const BuiltTree* built;
+    size_t counter = 0;
+
+    void Node(const Json& j) {
+        if (!j.is_object()) return;
+        const TreeNode& node = *e.tree.nodes[counter++];
+        SceneObject* o = built ? built->objects[node.index] : nullptr;
+        for (const auto& [key, v] : j.items()) {
+            PathScope at(ctx, key);
+            if (key == "children") {
+                if (!v.is_array()) continue;
+                for (size_t i = 0; i < v.size(); ++i) {
+                    PathScope item(ctx, i);
+                    Node(v[i]);
+                }
+            } else if (key == "transform") {
+                const TypeInfo* t = p.registry.Find<Transform>();
+                if (!t) ctx.Error("Engine::Transform is not registered (call Engine::RegisterCoreTypes)");
+                else Reading::Fields(v, o ? static_cast<Object*>(o->transform()) : nullptr, *t, ctx);
+            } else if (key == "components") {
+                for (size_t i = 0; i < node.components.size(); ++i) {
+                    const TreeNode::Comp& c = node.components[i];
+                    if (!c.type || !c.fields) continue;
+                    PathScope item(ctx, i);
+                    PathScope fields(ctx, "fields");
+                    Object* owner = built ? built->components[node.index][i + 1] : nullptr;
+                    Reading::Fields(*c.fields, owner, *c.type, ctx);
+                }
+            } else if (built) {
+                continue;  // name, tag, layer and active were set while building
+            } else if (key == "name") {
+                if (!v.is_string()) ctx.Expected("a string", v);
+            } else if (key == "active") {
+                if (!v.is_boolean()) ctx.Expected("true or false", v);
+            } else if (key == "layer") {
+                int layer;
+                LayerIndex(v, ctx, layer);
+            } else if (key == "tag") {
+                if (!v.is_string()) {
+                    ctx.Expected("a tag name", v);
+                } else if (const auto& tag = v.get_ref<const std::string&>(); !p.settings.tags.empty() &&
+                                                                             !IsBuiltinTag(tag) &&
+                                                                             std::find(p.settings.tags.begin(),
+                                                                                       p.settings.tags.end(),
+                                                                                       tag) == p.settings.tags.end()) {
+                    ctx.Error("unknown tag \"" + tag + "\" (tags: Untagged, Player, MainCamera, " +
+                              Join(p.settings.tags) + ")");
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void Project::Impl::CheckNodeValues(DocEntry& e, ReadContext& ctx) {
+    ValuesWalk walk{*this, e, ctx, nullptr};
+    if (e.kind == FileKind::Template) {
+        PathScope at(ctx, "root");
+        walk.Node(e.doc["root"]);
+        return;
+    }
+    PathScope at(ctx, "objects");
+    const Json& objects = e.doc["objects"];
+    if (!objects.is_array()) return;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        PathScope item(ctx, i);
+        walk.Node(objects[i]);
+    }
+}
+
+void Project::Impl::CheckAssetDoc(DocEntry& e, ReadContext& ctx) {
+    const auto typeIt = e.doc.find("type");
+    if (typeIt == e.doc.end()) {
+        ctx.Error("an asset file needs \"type\": its data asset type");
+        return;
+    }
+    {
+        PathScope at(ctx, "type");
+        if (!typeIt->is_string()) {
+            ctx.Expected("a registered data asset type name", *typeIt);
+            return;
+        }
+        const std::string& name = typeIt->get_ref<const std::string&>();
+        const TypeInfo* t = registry.Find(name);
+        if (!t) {
+            ctx.Error("unknown type '" + name + "'");
+            return;
+        }
+        if (t->category() == TypeCategory::Component) {
+            ctx.Error(t->name() + " is a component type; an asset file holds a data asset (components belong on objects "
+                                  "in scene and template files)");
+            return;
+        }
+        if (t->category() != TypeCategory::DataAsset) {
+            ctx.Error(t->name() + " is a " + ToString(t->category()) + " type, not a data asset");
+            return;
+        }
+        if (!t->CanCreate()) {
+            ctx.Error(t->name() + " cannot be created from a file (abstract or without a default constructor)");
+            return;
+        }
+        e.assetType = t;
+    }
+    if (auto it = e.doc.find("name"); it != e.doc.end() && !it->is_string()) {
+        PathScope at(ctx, "name");
+        ctx.Expected("a string", *it);
+    }
+    if (auto it = e.doc.find("fields"); it != e.doc.end()) {
+        PathScope at(ctx, "fields");
+        Reading::Fields(*it, nullptr, *e.assetType, ctx);
+    }
+}
+
+// ---------------------------------------------------------------- resolving
+
+const TreeNode* DocResolver::Node(std::string_view id, ReadContext& ctx) const {
+    auto it = e_.tree.byId.find(std::string(id));
+    if (it == e_.tree.byId.end()) {
+        ctx.Error("unresolved reference: no object with id '" + std::string(id) + "' in this file");
+        return nullptr;
+    }
+    return it->second;
+}
+
+bool DocResolver::ResolveObject(std::string_view id, ReadContext& ctx, Resolved& out) {
+    const TreeNode* n = Node(id, ctx);
+    if (!n) return false;
+    out.type = p_.registry.Find<SceneObject>();
+    out.object = built_ ? built_->objects[n->index] : nullptr;
+    return true;
+}
+
+bool DocResolver::ResolveComponent(std::string_view id, std::string_view typeName, const RefTarget& want,
+                                   ReadContext& ctx, Resolved& out) {
+    const TreeNode* n = Node(id, ctx);
+    if (!n) return false;
+    const std::vector<const TypeInfo*> types = e_.tree.ComponentTypes(*n, p_.registry);
+    const std::string wanted = "a " + Reading::DescribeReference(p_.registry, want);
+    size_t found = types.size();
+    if (!typeName.empty()) {
+        const TypeInfo* T = p_.registry.Find(typeName);
+        if (!T) {
+            ctx.Error("unknown type '" + std::string(typeName) + "'");
+            return false;
+        }
+        for (size_t i = 0; i < types.size() && found == types.size(); ++i)
+            if (IsOrDerives(types[i], T)) found = i;
+        if (found == types.size()) {
+            ctx.Error("unresolved reference: object '" + std::string(id) + "' has no " + T->name() +
+                      " component (it has " + TypeNames(types) + ")");
+            return false;
+        }
+        if (want.acceptsType && !want.acceptsType(*types[found])) {
+            ctx.Error("expected " + wanted + ", got a " + types[found]->name() + " component");
+            return false;
+        }
+    } else {
+        for (size_t i = 0; i < types.size() && found == types.size(); ++i)
+            if (types[i] && want.acceptsType && want.acceptsType(*types[i])) found = i;
+        if (found == types.size()) {
+            ctx.Error("unresolved reference: object '" + std::string(id) + "' has no component that fits (expected " +
+                      wanted + "; it has " + TypeNames(types) + ")");
+            return false;
+        }
+    }
+    out.type = types[found];
+    out.object = built_ ? built_->components[n->index][found] : nullptr;
+    return true;
+}
+
+// A file a reference points to: found, free of errors, and of the right kind.
+bool DocResolver::Dependency(DocEntry* d, const std::string& why, std::string_view name, FileKind kind,
+                             ReadContext& ctx) {
+    if (!d) {
+        ctx.Error("unresolved reference: " + why);
+        return false;
+    }
+    if (!p_.Check(*d)) {
+        ctx.Error(std::string("the ") + ToString(kind) + " '" + std::string(name) + "' has errors");
+        e_.failedDeps.push_back(d);
+        return false;
+    }
+    // A file still being checked refers back to itself: its kind is known already.
+    if (d->kind != kind) {
+        ctx.Error("'" + std::string(name) + "' is a " + ToString(d->kind) + " file, not " +
+                  (kind == FileKind::Asset ? "an asset file" : "a template file"));
+        return false;
+    }
+    return true;
+}
+
+bool DocResolver::ResolveAsset(std::string_view name, const RefTarget& want, ReadContext& ctx, Resolved& out) {
+    std::string why;
+    DocEntry* a = p_.FindAsset(name, why);
+    if (!Dependency(a, why, name, FileKind::Asset, ctx)) return false;
+    if (a->assetType && want.acceptsType && !want.acceptsType(*a->assetType)) {
+        ctx.Error("expected a " + Reading::DescribeReference(p_.registry, want) + ", got a " + a->assetType->name() +
+                  " asset ('" + std::string(name) + "')");
+        return false;
+    }
+    out.type = a->assetType;
+    if (!ctx.apply()) return true;
+    std::vector<std::string> errors;
+    out.object = p_.LoadAsset(*a, errors);
+    for (auto& err : errors) ctx.Error(err);
+    return out.object != nullptr;
+}
+
+bool DocResolver::ResolveTemplate(std::string_view path, ReadContext& ctx, Resolved& out) {
+    std::string why;
+    DocEntry* t = p_.FindFile(path, why);
+    if (!Dependency(t, why, path, FileKind::Template, ctx)) return false;
+    out.type = p_.registry.Find<Template>();
+    if (!ctx.apply()) return true;
+    std::vector<std::string> errors;
+    out.object = p_.LoadTemplate(*t, errors);
+    for (auto& err : errors) ctx.Error(err);
+    return out.object != nullptr;
+}
+
+// ---------------------------------------------------------------- building
+
+void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, SceneObject* existingRoot, BuiltTree& out) {
+    const size_t n = e.tree.nodes.size();
+    out.objects.assign(n, nullptr);
+    out.components.assign(n, {});
+    // 1. Objects and components, constructors in document order.
+    for (size_t i = 0; i < n; ++i) {
+        const TreeNode& node = *e.tree.nodes[i];
+        const Json& j = *node.json;
+        Transform* p = node.parent ? out.objects[node.parent->index]->transform() : parent;
+        const std::string* name = StringAt(j, "name");
+        SceneObject* o;
+        if (node.instanceOf) {
+            BuiltTree sub;
+            BuildTree(*node.instanceOf, scene, p, nullptr, sub);
+            if (sub.objects.empty()) continue;
+            o = sub.objects.front();
+            out.components[i] = std::move(sub.components.front());
+            if (name) o->setName(*name);
+        } else {
+            const std::string fallback = node.id.empty() ? std::string("Object") : node.id;
+            if (i == 0 && existingRoot) {
+                o = existingRoot;
+                if (name) o->setName(*name);
+            } else {
+                o = scene.CreateObject(name ? *name : fallback, p);
+            }
+            out.components[i].push_back(o->transform());
+        }
+        out.objects[i] = o;
+        if (const std::string* tag = StringAt(j, "tag")) o->setTag(*tag);
+        if (auto it = j.find("layer"); it != j.end()) {
+            ReadContext scratch(registry);
+            scratch.layerNames = &settings.layerNames;
+            int layer = 0;
+            if (LayerIndex(*it, scratch, layer)) o->setLayer(layer);
+        }
+        // Inactive before its components exist, so nothing wakes too early.
+        if (auto it = j.find("active"); it != j.end() && it->is_boolean() && !it->get<bool>()) o->SetActive(false);
+        if (node.instanceOf) continue;
+        for (const auto& c : node.components) {
+            std::unique_ptr<Component> made = c.type->CreateComponent();
+            made->setEnabled(c.enabled);
+            out.components[i].push_back(o->AddComponent(std::move(made), c.type->hookMask(), c.type->componentFactory()));
+        }
+    }
+    // 2. Values and references, now that every target exists.
+    DocResolver resolver(*this, e, &out);
+    ReadContext ctx(registry, &resolver, true);
+    ctx.layerNames = &settings.layerNames;
+    ValuesWalk walk{*this, e, ctx, &out};
+    if (e.kind == FileKind::Template) {
+        PathScope at(ctx, "root");
+        walk.Node(e.doc["root"]);
+    } else {
+        PathScope at(ctx, "objects");
+        const Json& objects = e.doc["objects"];
+        for (size_t i = 0; i < objects.size(); ++i) {
+            PathScope item(ctx, i);
+            walk.Node(objects[i]);
+        }
+    }
+    // The check passed, so this means a file changed under us or an asset failed to load.
+    for (const auto& err : ctx.errors()) Log::Error(FileError(e.display, err.path, err.message));
+}
+
+DataAsset* Project::Impl::LoadAsset(DocEntry& e, std::vector<std::string>& errors) {
+    if (DataAsset* a = e.asset.Get()) return a;
+    if (!Check(e)) {
+        std::set<const DocEntry*> seen;
+        CollectErrors(e, errors, seen);
+        return nullptr;
+    }
+    if (e.kind != FileKind::Asset || !e.assetType) {
+        errors.push_back(FileError(e.display, {}, std::string("expected an asset file, got a ") + ToString(e.kind) + " file"));
+        return nullptr;
+    }
+    std::unique_ptr<DataAsset> made = e.assetType->CreateAsset();
+    const std::string* name = StringAt(e.doc, "name");
+    made->setName(name ? *name : Stem(e.full));
+    // Known before its fields are read, so assets that refer to each other resolve.
+    e.asset = made.get();
+    DocResolver resolver(*this, e, nullptr);
+    ReadContext ctx(registry, &resolver, true);
+    ctx.layerNames = &settings.layerNames;
+    if (auto it = e.doc.find("fields"); it != e.doc.end()) {
+        PathScope at(ctx, "fields");
+        Reading::Fields(*it, static_cast<Object*>(made.get()), *e.assetType, ctx);
+    }
+    for (const auto& err : ctx.errors()) errors.push_back(FileError(e.display, err.path, err.message));
+    DataAsset* raw = made.get();
+    Guarded(raw, "OnAfterLoad", [raw] { raw->OnAfterLoad(); });
+    Assets::Add(std::move(made));  // OnEnable
+    return raw;
+}
+
+Template* Project::Impl::LoadTemplate(DocEntry& e, std::vector<std::string>& errors) {
+    if (e.templ) return e.templ.get();
+    if (!Check(e)) {
+        std::set<const DocEntry*> seen;
+        CollectErrors(e, errors, seen);
+        return nullptr;
+    }
+    if (e.kind != FileKind::Template) {
+        errors.push_back(FileError(e.display, {}, std::string("expected a template file, got a ") + ToString(e.kind) + " file"));
+        return nullptr;
+    }
+    e.templ = std::make_unique<Template>(Stem(e.full));
+    BuiltTree built;
+    BuildTree(e, e.templ->storage(), nullptr, e.templ->root(), built);
+    return e.templ.get();
+}
+
+}  // namespace Engine

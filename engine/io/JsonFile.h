@@ -1,0 +1,29 @@
+#pragma once
+// Reading a JSON document from a file or text, safely: a size limit, a
+// nesting limit (the parser itself has none, and our readers recurse), and
+// syntax errors with line and column.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+using Json = nlohmann::json;
+
+constexpr int kMaxJsonDepth = 256;
+constexpr size_t kMaxJsonFileBytes = 64u << 20;
+
+// "file: message", or "file: /json/path: message".
+std::string FileError(std::string_view file, std::string_view jsonPath, std::string_view message);
+
+// file names the text in messages. Appends errors and returns nullopt when
+// the text is not a document we accept.
+std::optional<Json> ParseJson(std::string_view text, std::string_view file, std::vector<std::string>& errors);
+std::optional<Json> ReadJsonFile(const std::filesystem::path& path, std::string_view file,
+                                 std::vector<std::string>& errors);
+
+}  // namespace Engine

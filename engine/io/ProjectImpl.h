@@ -1,0 +1,131 @@
+#pragma once
+// Inside the project loader: one cached entry per file, the checked object
+// trees of scene and template files, and the two passes over them (check,
+// then build). Not for use outside engine/io.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/io/JsonFile.h"
+#include "engine/io/Project.h"
+
+namespace Engine {
+
+enum class FileKind { Unknown, Project, Scene, Template, Asset };
+const char* ToString(FileKind kind);
+
+struct DocEntry;
+
+// One object of a scene or template file, as checked.
+struct TreeNode {
+    struct Comp {
+        const TypeInfo* type = nullptr;
+        const Json* fields = nullptr;  // may be null
+        bool enabled = true;
+        std::string path;              // JSON pointer of the component
+    };
+    const Json* json = nullptr;
+    std::string path;  // JSON pointer of the object
+    std::string id;
+    size_t index = 0;  // document order
+    TreeNode* parent = nullptr;
+    std::vector<Comp> components;
+    DocEntry* instanceOf = nullptr;  // a template instance
+};
+
+struct Tree {
+    std::vector<std::unique_ptr<TreeNode>> nodes;  // document order, parents first
+    std::unordered_map<std::string, TreeNode*> byId;
+    // Component types the node's object will carry, Transform first.
+    std::vector<const TypeInfo*> ComponentTypes(const TreeNode& node, const TypeRegistry& r) const;
+};
+
+// What a built tree made, by node index.
+struct BuiltTree {
+    std::vector<SceneObject*> objects;
+    std::vector<std::vector<Component*>> components;  // Transform first
+};
+
+struct DocEntry {
+    enum class State { Unread, Checking, Checked, Failed };
+    std::filesystem::path full;  // canonical
+    std::string display;         // the name in messages
+    FileKind kind = FileKind::Unknown;
+    State state = State::Unread;
+    std::vector<std::string> errors;
+    std::vector<DocEntry*> failedDeps;
+    Json doc;
+    Tree tree;
+    const TypeInfo* assetType = nullptr;
+    Ref<DataAsset> asset;
+    bool assetLoading = false;
+    std::unique_ptr<Template> templ;
+};
+
+struct Project::Impl : std::enable_shared_from_this<Impl> {
+    explicit Impl(const TypeRegistry& r) : registry(r) {}
+
+    const TypeRegistry& registry;
+    std::filesystem::path folder;           // as given, for messages
+    std::filesystem::path canonicalFolder;  // for containment tests
+    std::filesystem::path projectFile;      // empty for a folder project
+    ProjectSettings settings;
+    std::unordered_map<std::string, std::unique_ptr<DocEntry>> entries;  // by canonical path
+    std::vector<DocEntry*> instanceStack;  // templates being checked for instancing
+    std::optional<std::unordered_map<std::string, std::vector<std::filesystem::path>>> assetNames;
+
+    // root/rel inside root, or false with why.
+    bool Resolve(const std::filesystem::path& root, std::string_view rel, std::filesystem::path& out,
+                 std::string& why) const;
+    DocEntry& Entry(const std::filesystem::path& canonical);
+    std::string Display(const std::filesystem::path& canonical) const;
+    // A project-relative file, or an asset found by name.
+    DocEntry* FindFile(std::string_view path, std::string& why);
+    DocEntry* FindAsset(std::string_view nameOrPath, std::string& why);
+    std::filesystem::path ResourcesRoot() const;
+
+    // Reads and checks a file once; false when it has errors.
+    bool Check(DocEntry& e);
+    void CollectErrors(DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen) const;
+
+    DataAsset* LoadAsset(DocEntry& e, std::vector<std::string>& errors);
+    Template* LoadTemplate(DocEntry& e, std::vector<std::string>& errors);
+    // Builds a checked tree into scene under parent; existingRoot takes the
+    // place of the first root (a template's own root object).
+    void BuildTree(DocEntry& e, Scene& scene, Transform* parent, SceneObject* existingRoot, BuiltTree& out);
+
+private:
+    void CheckTree(DocEntry& e, const Json& objects, bool single, ReadContext& ctx);
+    void CheckAssetDoc(DocEntry& e, ReadContext& ctx);
+    void ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadContext& ctx);
+    void CheckNodeValues(DocEntry& e, ReadContext& ctx);
+};
+
+// Resolves references of one document, in a checking or a building pass.
+class DocResolver final : public ReferenceResolver {
+public:
+    DocResolver(Project::Impl& project, DocEntry& doc, const BuiltTree* built) : p_(project), e_(doc), built_(built) {}
+    bool ResolveObject(std::string_view id, ReadContext& ctx, Resolved& out) override;
+    bool ResolveComponent(std::string_view id, std::string_view typeName, const RefTarget& want, ReadContext& ctx,
+                          Resolved& out) override;
+    bool ResolveAsset(std::string_view name, const RefTarget& want, ReadContext& ctx, Resolved& out) override;
+    bool ResolveTemplate(std::string_view path, ReadContext& ctx, Resolved& out) override;
+
+private:
+    const TreeNode* Node(std::string_view id, ReadContext& ctx) const;
+    bool Dependency(DocEntry* d, const std::string& why, std::string_view name, FileKind kind, ReadContext& ctx);
+    Project::Impl& p_;
+    DocEntry& e_;
+    const BuiltTree* built_;
+};
+
+// Every document kind's top-level key check.
+FileKind KindOf(const Json& doc, ReadContext& ctx);
+bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out,
+                         std::vector<std::pair<std::string, std::string>>& scenes);
+
+}  // namespace Engine

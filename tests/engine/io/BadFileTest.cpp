@@ -1,0 +1,155 @@
+// Every file in tests/data/bad and the exact errors it must produce; then
+// `strova validate` over the folder, which must print them all and fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/strova/Commands.h"
+#include "tests/engine/io/FileTestTypes.h"
+
+namespace FileTest {
+namespace {
+
+// Paths are relative to tests/data, the project folder.
+const std::map<std::string, std::vector<std::string>> kBadFiles = {
+    {"bad/component-asset.json",
+     {"bad/component-asset.json: /type: Test::Counter is a component type; an asset file holds a data asset (components belong on objects in scene and template files)"}},
+    {"bad/cycle-a.json",
+     {"bad/cycle-a.json: /root/children/0/template: the template 'bad/cycle-b.json' has errors",
+      "bad/cycle-b.json: /root/children/0/template: template cycle: bad/cycle-a.json -> bad/cycle-b.json -> bad/cycle-a.json"}},
+    {"bad/cycle-b.json",
+     {"bad/cycle-b.json: /root/children/0/template: the template 'bad/cycle-a.json' has errors",
+      "bad/cycle-a.json: /root/children/0/template: template cycle: bad/cycle-b.json -> bad/cycle-a.json -> bad/cycle-b.json"}},
+    {"bad/deep.json",
+     {"bad/deep.json:1:257: nesting deeper than 256 levels"}},
+    {"bad/duplicate-id.json",
+     {"bad/duplicate-id.json: /objects/1/children/0/id: duplicate id 'a' (first used at /objects/0)"}},
+    {"bad/empty.json",
+     {"bad/empty.json:1:1: invalid JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"}},
+    {"bad/enum-name.json",
+     {"bad/enum-name.json: /objects/0/components/0/fields/mode: expected one of Test::Mode (Slow, Fast, Turbo), got a string \"Medium\""}},
+    {"bad/many-errors.json",
+     {"bad/many-errors.json: /objects/0/components/0/fields/color: expected a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\", got a string \"#XYZ\"",
+      "bad/many-errors.json: /objects/0/components/0/fields/count: expected an integer, got the number 1.5",
+      "bad/many-errors.json: /objects/0/components/0/fields/mask/1: unknown layer \"Nowhere\" (layers: Default, Player, Obstacle)",
+      "bad/many-errors.json: /objects/0/components/0/fields/settings/asset: unresolved reference: no asset named 'Missing' in the asset folders",
+      "bad/many-errors.json: /objects/0/components/0/fields/v3: expected an array of 3 numbers or an object with xyz, got an array of 2",
+      "bad/many-errors.json: /objects/0/layer: unknown layer \"Ghosts\" (layers: Default, Player, Obstacle)",
+      "bad/many-errors.json: /objects/0/tag: unknown tag \"Nope\" (tags: Untagged, Player, MainCamera, Coin)"}},
+    {"bad/missing-argument.json",
+     {"bad/missing-argument.json: /objects/0/components/1/fields/onClick/0/call: 'Add' needs an argument: Add(int) (the event carries no value; give \"arg\")"}},
+    {"bad/missing-kind.json",
+     {"bad/missing-kind.json: expected an object with \"kind\": \"project\", \"scene\", \"template\" or \"asset\", got an object without \"kind\""}},
+    {"bad/not-utf8.json",
+     {"bad/not-utf8.json:1:41: invalid JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xFF'"}},
+    {"bad/syntax.json",
+     {"bad/syntax.json:3:16: invalid JSON: syntax error while parsing object key - unexpected '}'; expected string literal"}},
+    {"bad/truncated.json",
+     {"bad/truncated.json:1:43: invalid JSON: syntax error while parsing object - unexpected end of input; expected '}'"}},
+    {"bad/unknown-field.json",
+     {"bad/unknown-field.json: /objects/0/components/0/fields/totl: unknown field 'totl' of Test::Counter (fields: total)"}},
+    {"bad/unknown-operation.json",
+     {"bad/unknown-operation.json: /objects/0/components/1/fields/onClick/0/call: unknown operation 'Ad' of Test::Counter (operations: Add(int), Reset(), SetEnabled(bool))"}},
+    {"bad/unknown-type.json",
+     {"bad/unknown-type.json: /objects/0/components/0/type: unknown type 'Test::Nope'"}},
+    {"bad/unresolved-reference.json",
+     {"bad/unresolved-reference.json: /objects/0/components/0/fields/other/object: unresolved reference: no object with id 'ghost' in this file"}},
+    {"bad/wrong-argument.json",
+     {"bad/wrong-argument.json: /objects/0/components/1/fields/onClick/0/arg: wrong argument for 'Add': Add(int) cannot take a string \"ten\""}},
+    {"bad/wrong-kind.json",
+     {"bad/wrong-kind.json: /objects/0/components/0/fields/total: expected an integer, got a string \"ten\""}},
+    {"bad/wrong-reference-type.json",
+     {"bad/wrong-reference-type.json: /objects/0/components/1/fields/counters/0/component: expected a reference to a Test::Counter component, got a Test::Button component"}},
+};
+
+// Messages name files as given: under tests/data absolute, or relative to
+// the working folder when the command found them below it.
+std::string Relative(std::string error) {
+    const std::string absolute = DataDir().generic_string() + "/";
+    const std::string relative = std::filesystem::relative(DataDir(), std::filesystem::current_path()).generic_string() + "/";
+    for (const std::string& prefix : {absolute, relative})
+        for (size_t at; (at = error.find(prefix)) != std::string::npos;) error.erase(at, prefix.size());
+    return error;
+}
+
+TEST(BadFiles, EachFileIsRefusedWithItsExactErrors) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "bad")) {
+        const std::string rel = "bad/" + entry.path().filename().string();
+        ++files;
+        // A project of its own per file: what one file pulls in must not depend on the others.
+        std::vector<std::string> openErrors, errors;
+        auto project = Engine::Project::Open(DataDir() / "project.json", openErrors);
+        ASSERT_TRUE(project) << openErrors.front();
+        EXPECT_FALSE(project->CheckFile(entry.path(), errors)) << rel;
+        std::transform(errors.begin(), errors.end(), errors.begin(), Relative);
+        auto it = kBadFiles.find(rel);
+        if (it == kBadFiles.end()) {
+            ADD_FAILURE() << rel << " has no row in the table; it produced:\n" << ::testing::PrintToString(errors);
+            continue;
+        }
+        EXPECT_EQ(errors, it->second) << rel;
+    }
+    EXPECT_EQ(files, kBadFiles.size());
+}
+
+// Captures what a command prints on stdout.
+int RunCaptured(int (*command)(const StrovaCli::Args&), const StrovaCli::Args& args, std::string& out) {
+    ::testing::internal::CaptureStdout();
+    const int code = command(args);
+    out = ::testing::internal::GetCapturedStdout();
+    return code;
+}
+
+TEST(ValidateCommand, FolderOfBadFilesPrintsEveryErrorAndFails) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    std::string out;
+    EXPECT_EQ(RunCaptured(StrovaCli::RunValidate, {(DataDir() / "bad").string()}, out), 1);
+    std::set<std::string> printed;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) printed.insert(Relative(line));
+    // One project for the whole folder: cycle-a's check already reports the cycle that cycle-b is part of.
+    std::set<std::string> expected;
+    for (const auto& [file, errors] : kBadFiles)
+        if (file != "bad/cycle-b.json") expected.insert(errors.begin(), errors.end());
+    EXPECT_EQ(printed, expected);
+}
+
+TEST(ValidateCommand, ValidProjectPassesAndHelpIsOffered) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    std::string out;
+    EXPECT_EQ(RunCaptured(StrovaCli::RunValidate, {(DataDir() / "project.json").string()}, out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(RunCaptured(StrovaCli::RunValidate, {"--help"}, out), 0);
+    EXPECT_NE(out.find("Usage: strova validate"), std::string::npos);
+    EXPECT_EQ(RunCaptured(StrovaCli::RunTypes, {"--help"}, out), 0);
+    EXPECT_NE(out.find("Usage: strova types"), std::string::npos);
+}
+
+TEST(TypesCommand, ListsRegisteredTypesWithFieldsAndOperations) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    std::string out;
+    ASSERT_EQ(RunCaptured(StrovaCli::RunTypes, {"--json"}, out), 0);
+    const auto doc = Engine::Json::parse(out);
+    const Engine::Json* counter = nullptr;
+    for (const auto& t : doc["types"])
+        if (t["name"] == "Test::Counter") counter = &t;
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ((*counter)["category"], "component");
+    EXPECT_EQ((*counter)["base"], "Engine::Component");
+    EXPECT_EQ((*counter)["fields"][0]["name"], "total");
+    EXPECT_EQ((*counter)["fields"][0]["type"], "integer");
+    EXPECT_EQ((*counter)["operations"], (Engine::Json{"Add(int)", "Reset()", "SetEnabled(bool)"}));
+    ASSERT_EQ(RunCaptured(StrovaCli::RunTypes, {}, out), 0);
+    EXPECT_NE(out.find("component Test::Everything : Engine::Component (also Everything)\n"), std::string::npos);
+    EXPECT_NE(out.find("  onMode: event(Test::Mode)\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace FileTest

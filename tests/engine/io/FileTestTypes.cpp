@@ -1,0 +1,77 @@
+#include "tests/engine/io/FileTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Transform.h"
+
+namespace FileTest {
+
+void RegisterTypes(Engine::TypeRegistry& r) {
+    Engine::RegisterCoreTypes(r);
+    r.Component<Counter>("Test::Counter")
+        .Field("total", &Counter::total)
+        .Operation<void(int)>("Add", &Counter::Add)
+        .Operation("Reset", &Counter::Reset);
+    r.Component<Button>("Test::Button")
+        .Field("onClick", &Button::onClick)
+        .Field("onValue", &Button::onValue)
+        .Operation("Click", &Button::Click);
+    r.DataAsset<Settings>("Test::Settings")
+        .Field("title", &Settings::title)
+        .Field("speed", &Settings::speed)
+        .Field("next", &Settings::next)
+        .Operation("Bump", &Settings::Bump);
+    r.Enum<Mode>("Test::Mode", {{"Slow", Mode::Slow}, {"Fast", Mode::Fast}, {"Turbo", Mode::Turbo}});
+    r.Record<Range>("Test::Range").Field("min", &Range::min).Field("max", &Range::max);
+    r.Record<Slot>("Test::Slot").Field("label", &Slot::label).Field("range", &Slot::range).Field("anchor", &Slot::anchor);
+    r.Component<Everything>("Test::Everything")
+        .Alias("Everything")
+        .Field("flag", &Everything::flag)
+        .Field("count", &Everything::count)
+        .Field("small", &Everything::small)
+        .Field("speed", &Everything::speed)
+        .FieldAlias("velocity", "speed")
+        .Field("precise", &Everything::precise)
+        .Field("text", &Everything::text)
+        .Field("mode", &Everything::mode)
+        .Field("v2", &Everything::v2)
+        .Field("v3", &Everything::v3)
+        .Field("rotation", &Everything::rotation)
+        .Field("color", &Everything::color)
+        .Field("mask", &Everything::mask)
+        .Field("curve", &Everything::curve)
+        .Field("range", &Everything::range)
+        .Field("slots", &Everything::slots)
+        .Field("triple", &Everything::triple)
+        .Field("counters", &Everything::counters)
+        .Field("other", &Everything::other)
+        .Field("otherTransform", &Everything::otherTransform)
+        .Field("settings", &Everything::settings)
+        .Field("prefab", &Everything::prefab)
+        .Field("onMode", &Everything::onMode);
+}
+
+std::filesystem::path DataDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+}
+
+ProjectFixture::ProjectFixture(const std::filesystem::path& projectFile) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    project_ = Engine::Project::Open(projectFile, openErrors_);
+    if (!project_) {
+        ADD_FAILURE() << "project did not open: " << (openErrors_.empty() ? "" : openErrors_.front());
+        return;
+    }
+    project_->MakeCurrent();
+    Engine::ApplicationOptions options;
+    options.seeded = true;
+    options.seed = 1;
+    app_ = std::make_unique<Engine::Application>(project_->settings(), std::move(options));
+}
+
+ProjectFixture::~ProjectFixture() {
+    app_.reset();
+    project_.reset();
+}
+
+}  // namespace FileTest

@@ -1,0 +1,118 @@
+#pragma once
+// Small component and asset types that the file tests register, and a
+// fixture that opens tests/data as a project inside a running application.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/DataAsset.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Log.h"
+#include "engine/io/Project.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/reflect/BindableEvent.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace FileTest {
+
+class Counter : public Engine::Component {
+public:
+    void Add(int n) {
+        total += n;
+        received.push_back(n);
+    }
+    void Reset() { total = 0; }
+    int total = 0;
+    std::vector<int> received;  // run-time only, not registered
+};
+
+class Button : public Engine::Component {
+public:
+    void Click() { onClick.Invoke(); }
+    void Send(int v) { onValue.Invoke(v); }
+    Engine::BindableEvent<> onClick;
+    Engine::BindableEvent<int> onValue;
+};
+
+class Settings : public Engine::DataAsset {
+public:
+    void OnEnable() override { log.push_back("OnEnable speed=" + std::to_string(speed)); }
+    void OnAfterLoad() override { log.push_back("OnAfterLoad speed=" + std::to_string(speed)); }
+    void Bump() { ++bumps; }
+    std::string title;
+    float speed = 1;
+    Engine::Ref<Settings> next;
+    int bumps = 0;
+    std::vector<std::string> log;
+};
+
+enum class Mode { Slow = 0, Fast = 1, Turbo = 4 };
+
+struct Range {
+    float min = 0, max = 1;
+};
+
+struct Slot {
+    std::string label;
+    Range range;
+    Engine::Ref<Engine::SceneObject> anchor;
+};
+
+// One field of every kind.
+class Everything : public Engine::Component {
+public:
+    bool flag = false;
+    int count = 0;
+    uint8_t small = 0;
+    float speed = 0;
+    double precise = 0;
+    std::string text;
+    Mode mode = Mode::Slow;
+    Engine::Vector2 v2;
+    Engine::Vector3 v3;
+    Engine::Quaternion rotation = Engine::Quaternion::identity;
+    Engine::Color color = Engine::Color::white;
+    Engine::LayerMask mask;
+    Engine::AnimationCurve curve;
+    Range range;
+    std::vector<Slot> slots;
+    std::array<int, 3> triple{};
+    std::vector<Engine::Ref<Counter>> counters;
+    Engine::Ref<Engine::SceneObject> other;
+    Engine::Ref<Engine::Transform> otherTransform;
+    Engine::Ref<Settings> settings;
+    Engine::Ref<Engine::Template> prefab;
+    Engine::BindableEvent<Mode> onMode;
+};
+
+void RegisterTypes(Engine::TypeRegistry& r);
+
+// tests/data, found from this file so tests run from any folder.
+std::filesystem::path DataDir();
+
+// An application whose project is tests/data (or another project file).
+class ProjectFixture {
+public:
+    explicit ProjectFixture(const std::filesystem::path& projectFile = DataDir() / "project.json");
+    ~ProjectFixture();
+    Engine::Project& project() { return *project_; }
+    Engine::Application& app() { return *app_; }
+    Engine::LogCapture& log() { return log_; }
+    const std::vector<std::string>& openErrors() const { return openErrors_; }
+
+private:
+    Engine::LogCapture log_;
+    std::vector<std::string> openErrors_;
+    std::unique_ptr<Engine::Project> project_;
+    std::unique_ptr<Engine::Application> app_;
+};
+
+}  // namespace FileTest
