@@ -250,6 +250,17 @@ public:
         if constexpr (std::is_base_of_v<Object, T>) target = obj;
         return Float(Delegate<float()>(obj, getter), Delegate<void(float)>(obj, setter), to, duration, target);
     }
+    // A float field of an object, e.g. Float(camera, &Camera::fieldOfView, 80, 0.5f).
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    static Tween Float(T* obj, float C::*field, float to, float duration) {
+        Object* target = nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) target = obj;
+        if (!obj) return Float(Delegate<float()>{}, Delegate<void(float)>{}, to, duration, target);
+        C* self = obj;
+        return Float(Delegate<float()>([self, field] { return self->*field; }),
+                     Delegate<void(float)>([self, field](float v) { self->*field = v; }), to, duration, target);
+    }
     // Through the way points, starting from the target's position when the
     // tween starts (a first way point equal to it is not repeated). Speed is
     // constant along the path's length; `resolution` is the number of samples

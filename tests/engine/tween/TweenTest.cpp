@@ -1,6 +1,8 @@
 // Tweens through the frame loop: timing lanes, callbacks, controls, targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +38,10 @@ struct Journal {
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].rfind(prefix + "@", 0) == 0) return static_cast<int>(i);
         return -1;
+    }
+    int Count(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& l) { return l.rfind(prefix + "@", 0) == 0; }));
     }
     int FrameOf(const std::string& prefix) const {
         const int i = IndexOf(prefix);
@@ -356,8 +362,11 @@ TEST_F(TweenTest, FloatTweenOfAComponentDiesWithIt) {
     Tween::Float(lens, &Lens::fieldOfView, &Lens::setFieldOfView, 10, 1.0f).SetRelative().SetEase(Ease::Linear);
     f.RunFrames(60);
     EXPECT_NEAR(lens->fov, 80, 1e-3f);
-    Tween last = Tween::Float(lens, &Lens::fieldOfView, &Lens::setFieldOfView, 0, 1.0f);
+    Engine::Testing::AllocScope noAlloc;
+    Tween last = Tween::Float(lens, &Lens::fov, 0, 1.0f);  // a field, through inline delegates
+    EXPECT_EQ(noAlloc.Count(), 0u);
     f.RunFrame();
+    EXPECT_NEAR(lens->fov, 80 - 80 * EvaluateEase(Ease::OutQuad, 1 / 60.0f), 1e-3f);
     DestroyImmediate(lens->gameObject());
     f.RunFrame();
     EXPECT_FALSE(last.IsActive());
@@ -513,4 +522,68 @@ TEST_F(TweenTest, SteadyCreateAndFinishAllocatesNothingAfterWarmUp) {
     EXPECT_EQ(scope.Count(), 0u);
     EXPECT_EQ(m->done, 53 * 4);
     EXPECT_EQ(TweenSystem::LiveCount(), 0);
+}
+
+TEST_F(TweenTest, NestedSequencesAndYoyoSequences) {
+    auto* a = Make("A");
+    auto* b = Make("B");
+    Journal j;
+    Sequence inner = Sequence::Create()
+                         .Append(j.Watch(Tween::Move(a, {1, 0, 0}, 0.25f).SetEase(Ease::Linear), "A"))
+                         .Append(Tween::Move(a, {1, 1, 0}, 0.25f).SetEase(Ease::Linear));
+    Sequence outer = Sequence::Create()
+                         .Append(inner)
+                         .Append(j.Watch(Tween::Move(b, {2, 0, 0}, 0.5f).SetEase(Ease::Linear), "B"))
+                         .SetLoops(2, LoopType::Yoyo);
+    EXPECT_FLOAT_EQ(outer.Duration(false), 1.0f);
+    f.RunFrames(45);  // first loop, b half way
+    EXPECT_EQ(a->position(), Vector3(1, 1, 0));
+    EXPECT_NEAR(b->position().x, 1.0f, 1e-4f);
+    f.RunFrames(30);  // back through b's half: b half way back
+    EXPECT_NEAR(b->position().x, 1.0f, 1e-3f);
+    EXPECT_EQ(a->position(), Vector3(1, 1, 0));
+    f.RunFrames(60);  // the way back ends where the first loop began
+    EXPECT_FALSE(outer.IsActive());
+    EXPECT_EQ(a->position(), Vector3::zero);
+    EXPECT_EQ(b->position(), Vector3::zero);
+    EXPECT_EQ(j.FrameOf("A complete"), 15);
+    EXPECT_EQ(j.FrameOf("B complete"), 60);
+    // Going back fires nothing: each started and completed once.
+    EXPECT_EQ(j.Count("B start"), 1);
+    EXPECT_EQ(j.Count("A complete"), 1);
+}
+
+TEST_F(TweenTest, MovingBetweenLanesUpdatesOncePerStep) {
+    auto* t = Make("A");
+    Tween tw = Tween::Move(t, {1, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    tw.SetUpdate(UpdateMode::PhysicsStep).SetUpdate(UpdateMode::UnscaledFrame).SetUpdate(UpdateMode::Frame);
+    f.RunFrames(30);
+    EXPECT_NEAR(t->position().x, 0.5f, 1e-4f);
+    EXPECT_EQ(Tween::ActiveCount(), 1);
+}
+
+TEST_F(TweenTest, EndlessLoopsCompleteAtTheEndOfTheCurrentLoop) {
+    auto* t = Make("A");
+    int completes = 0;
+    Tween tw = Tween::Move(t, {1, 0, 0}, 0.5f).SetEase(Ease::Linear).SetLoops(-1).OnComplete([&] { ++completes; });
+    f.RunFrames(100);
+    EXPECT_TRUE(tw.IsActive());
+    EXPECT_EQ(tw.CompletedLoops(), 3);
+    EXPECT_TRUE(std::isinf(tw.Duration()));
+    tw.Complete();
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(t->position(), Vector3(1, 0, 0));
+    EXPECT_FALSE(tw.IsActive());
+}
+
+TEST_F(TweenTest, KillingByTargetFromACallbackDuringAnUpdate) {
+    auto* t = Make("View");
+    int kills = 0;
+    Tween::Move(t, {1, 0, 0}, 1).OnKill([&] { ++kills; });
+    Tween::Scale(t, {2, 2, 2}, 1).OnKill([&] { ++kills; });
+    Tween::DelayedCall(0.05f, [t] { Tween::KillTweensOf(t); });
+    f.RunFrames(5);
+    EXPECT_EQ(kills, 2);
+    EXPECT_FALSE(Tween::IsTweening(t));
+    EXPECT_EQ(Tween::ActiveCount(), 0);
 }
