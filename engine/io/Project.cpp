@@ -321,7 +321,7 @@ std::unique_ptr<Project> Project::Open(const fs::path& projectFile, std::vector<
     std::vector<std::pair<std::string, std::string>> scenes;
     if (KindOf(*doc, ctx) == FileKind::Project) {
         ReadProjectSettings(*doc, ctx, impl->settings, scenes);
-        if (!ctx.failed()) {
+        {
             for (size_t i = 0; i < scenes.size(); ++i) {
                 PathScope at(ctx, "scenes");
                 PathScope item(ctx, i);

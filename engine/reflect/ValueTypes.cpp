@@ -138,7 +138,7 @@ bool Integer(const Json& j, ReadContext& ctx, int64_t min, uint64_t max, int64_t
     };
     if (j.is_number_unsigned()) {
         const uint64_t v = j.get<uint64_t>();
-        if (v > max) {
+        if (v > max || (min > 0 && v < static_cast<uint64_t>(min))) {
             ctx.Expected(range(), j);
             return false;
         }
@@ -170,7 +170,8 @@ bool Integer(const Json& j, ReadContext& ctx, int64_t min, uint64_t max, int64_t
 }
 
 bool Number(const Json& j, ReadContext& ctx, double& out) {
-    if (!j.is_number()) {
+    // 1e999 parses to infinity, which no field wants.
+    if (!j.is_number() || !std::isfinite(j.get<double>())) {
         ctx.Expected("a number", j);
         return false;
     }

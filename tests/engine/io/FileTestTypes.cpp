@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "engine/core/Transform.h"
 
 namespace FileTest {
@@ -24,6 +27,15 @@ void RegisterTypes(Engine::TypeRegistry& r) {
     r.Enum<Mode>("Test::Mode", {{"Slow", Mode::Slow}, {"Fast", Mode::Fast}, {"Turbo", Mode::Turbo}});
     r.Record<Range>("Test::Range").Field("min", &Range::min).Field("max", &Range::max);
     r.Record<Slot>("Test::Slot").Field("label", &Slot::label).Field("range", &Slot::range).Field("anchor", &Slot::anchor);
+    r.Component<Player>("Test::Player")
+        .Field("onStart", &Player::onStart)
+        .Field("onLevel", &Player::onLevel)
+        .Operation<void()>("Play", &Player::Play)
+        .Operation<void(int)>("Play", &Player::Play)
+        .Operation<void(float)>("Play", &Player::Play)
+        .Operation<void(const std::string&)>("Play", &Player::Play)
+        .Operation("SetMode", &Player::SetMode)
+        .Operation("Follow", &Player::Follow);
     r.Component<Everything>("Test::Everything")
         .Alias("Everything")
         .Field("flag", &Everything::flag)
@@ -72,6 +84,26 @@ ProjectFixture::ProjectFixture(const std::filesystem::path& projectFile) {
 ProjectFixture::~ProjectFixture() {
     app_.reset();
     project_.reset();
+}
+
+}  // namespace FileTest
+
+namespace FileTest {
+
+ScratchData::ScratchData() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "strova-files-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
+    dir_ = pattern;
+    std::filesystem::copy(DataDir(), dir_, std::filesystem::copy_options::recursive);
+}
+
+ScratchData::~ScratchData() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void ScratchData::Write(const std::string& relative, const std::string& text) const {
+    std::ofstream(dir_ / relative, std::ios::binary | std::ios::trunc) << text;
 }
 
 }  // namespace FileTest

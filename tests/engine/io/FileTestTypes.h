@@ -66,6 +66,20 @@ struct Slot {
     Engine::Ref<Engine::SceneObject> anchor;
 };
 
+// Overloads told apart by argument kind.
+class Player : public Engine::Component {
+public:
+    void Play() { calls.push_back("Play()"); }
+    void Play(int n) { calls.push_back("Play(int " + std::to_string(n) + ")"); }
+    void Play(float x) { calls.push_back("Play(float " + std::to_string(x) + ")"); }
+    void Play(const std::string& s) { calls.push_back("Play(string " + s + ")"); }
+    void SetMode(Mode m) { calls.push_back("SetMode(" + std::to_string(static_cast<int>(m)) + ")"); }
+    void Follow(Engine::SceneObject* o) { calls.push_back(std::string("Follow(") + (o ? o->name() : "null") + ")"); }
+    Engine::BindableEvent<> onStart;
+    Engine::BindableEvent<float> onLevel;
+    std::vector<std::string> calls;
+};
+
 // One field of every kind.
 class Everything : public Engine::Component {
 public:
@@ -113,6 +127,22 @@ private:
     std::vector<std::string> openErrors_;
     std::unique_ptr<Engine::Project> project_;
     std::unique_ptr<Engine::Application> app_;
+};
+
+}  // namespace FileTest
+
+namespace FileTest {
+
+// A copy of tests/data in a scratch folder, for tests that change files.
+class ScratchData {
+public:
+    ScratchData();
+    ~ScratchData();
+    const std::filesystem::path& dir() const { return dir_; }
+    void Write(const std::string& relative, const std::string& text) const;
+
+private:
+    std::filesystem::path dir_;
 };
 
 }  // namespace FileTest

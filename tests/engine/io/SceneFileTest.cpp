@@ -189,3 +189,32 @@ TEST(KindsScene, EveryFieldKindIsRead) {
 
 }  // namespace
 }  // namespace FileTest
+
+namespace FileTest {
+namespace {
+
+TEST(Bindings, OverloadsArePickedByArgumentKind) {
+    ScratchData data;
+    data.Write("scenes/buttons.json", R"({"kind": "scene", "objects": [{"id": "p", "name": "P", "components": [{"type": "Test::Player", "fields": {
+        "onStart": [{"target": "p", "component": "Test::Player", "call": "Play"},
+                    {"target": "p", "component": "Test::Player", "call": "Play", "arg": 3},
+                    {"target": "p", "component": "Test::Player", "call": "Play", "arg": 2.5},
+                    {"target": "p", "component": "Test::Player", "call": "Play", "arg": "hi"},
+                    {"target": "p", "component": "Test::Player", "call": "SetMode", "arg": "Turbo"},
+                    {"target": "p", "component": "Test::Player", "call": "SetMode", "arg": 1},
+                    {"target": "p", "component": "Test::Player", "call": "Follow", "arg": {"object": "p"}},
+                    {"target": "p", "component": "Test::Player", "call": "Follow", "arg": null}],
+        "onLevel": [{"target": "p", "component": "Test::Player", "call": "Play"},
+                    {"target": "p", "component": "Test::Player", "call": "Play", "dynamic": false}]}}]}]})");
+    ProjectFixture f(data.dir() / "project.json");
+    ASSERT_TRUE(f.app().Start("buttons")) << (f.log().Lines().empty() ? "" : f.log().Lines().front().text);
+    auto* p = FindObject("P")->GetComponent<Player>();
+    p->onStart.Invoke();
+    p->onLevel.Invoke(0.5f);
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"Play()", "Play(int 3)", "Play(float 2.500000)", "Play(string hi)",
+                                                  "SetMode(4)", "SetMode(1)", "Follow(P)", "Follow(null)",
+                                                  "Play(float 0.500000)", "Play()"}));
+}
+
+}  // namespace
+}  // namespace FileTest
