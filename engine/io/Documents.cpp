@@ -190,7 +190,7 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
     node->parent = parent;
     node->index = e.tree.nodes.size();
     e.tree.nodes.push_back(std::move(owned));
-    const Json *components = nullptr, *children = nullptr, *instance = nullptr;
+    const Json *components = nullptr, *children = nullptr, *instance = nullptr, *overrides = nullptr;
     for (const auto& [key, v] : j.items()) {
         PathScope at(ctx, key);
         if (key == "id") {
@@ -208,10 +208,16 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
             children = &v;
         } else if (key == "template") {
             instance = &v;
+        } else if (key == "overrides") {
+            overrides = &v;
         } else if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform") {
             ctx.Error("unknown object key '" + key +
-                      "' (expected id, name, tag, layer, active, transform, components, children, template)");
+                      "' (expected id, name, tag, layer, active, transform, components, children, template, overrides)");
         }
+    }
+    if (overrides && !instance) {
+        PathScope at(ctx, "overrides");
+        ctx.Error("\"overrides\" belongs to template instances (objects with \"template\")");
     }
     if (instance) {
         PathScope at(ctx, "template");
@@ -319,6 +325,32 @@ struct ValuesWalk {
     const BuiltTree* built;
     size_t counter = 0;
 
+    // {"Namespace::Type": {fields}}: values for the components of an instance's root.
+    void Overrides(const TreeNode& node, const Json& v, SceneObject* o) {
+        if (!v.is_object()) {
+            ctx.Expected("an object of field values by component type, {\"Namespace::Type\": {...}}", v);
+            return;
+        }
+        if (!node.instanceOf) return;
+        const std::vector<const TypeInfo*> types = e.tree.ComponentTypes(node, p.registry);
+        for (const auto& [typeName, fields] : v.items()) {
+            PathScope at(ctx, typeName);
+            const TypeInfo* T = p.registry.Find(typeName);
+            size_t found = types.size();
+            for (size_t i = 0; T && i < types.size() && found == types.size(); ++i)
+                if (IsOrDerives(types[i], T)) found = i;
+            if (!T) {
+                ctx.Error("unknown type '" + typeName + "'");
+            } else if (found == types.size()) {
+                ctx.Error("the template's root has no " + T->name() + " component (it has " + TypeNames(types) + ")");
+            } else if (!o) {
+                Reading::Fields(fields, nullptr, *types[found], ctx);
+            } else if (Component* c = built->components[node.index][found]) {
+                Guarded(c, "fields", [&] { Reading::Fields(fields, static_cast<Object*>(c), *types[found], ctx); });
+            }
+        }
+    }
+
     void Node(const Json& j) {
         if (!j.is_object()) return;
         const TreeNode& node = *e.tree.nodes[counter++];
@@ -341,9 +373,17 @@ struct ValuesWalk {
                     if (!c.type || !c.fields) continue;
                     PathScope item(ctx, i);
                     PathScope fields(ctx, "fields");
-                    Object* owner = built ? built->components[node.index][i + 1] : nullptr;
-                    Reading::Fields(*c.fields, owner, *c.type, ctx);
+                    if (!built) {
+                        Reading::Fields(*c.fields, nullptr, *c.type, ctx);
+                        continue;
+                    }
+                    // Setters are user code; one that throws leaves the rest of the scene alone.
+                    Component* owner = built->components[node.index][i + 1];
+                    if (owner)
+                        Guarded(owner, "fields", [&] { Reading::Fields(*c.fields, static_cast<Object*>(owner), *c.type, ctx); });
                 }
+            } else if (key == "overrides") {
+                Overrides(node, v, o);
             } else if (built) {
                 continue;  // name, tag, layer and active were set while building
             } else if (key == "name") {
@@ -579,9 +619,20 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
         if (auto it = j.find("active"); it != j.end() && it->is_boolean() && !it->get<bool>()) o->SetActive(false);
         if (node.instanceOf) continue;
         for (const auto& c : node.components) {
-            std::unique_ptr<Component> made = c.type->CreateComponent();
-            made->setEnabled(c.enabled);
-            out.components[i].push_back(o->AddComponent(std::move(made), c.type->hookMask(), c.type->componentFactory()));
+            // A constructor that throws loses its component only (logged), like a failing hook.
+            std::unique_ptr<Component> made;
+            try {
+                made = c.type->CreateComponent();
+            } catch (...) {
+                ReportGuardedException(nullptr, c.type->name() + " constructor on '" + o->name() + "'",
+                                       std::current_exception());
+            }
+            Component* added = nullptr;
+            if (made) {
+                made->setEnabled(c.enabled);
+                added = o->AddComponent(std::move(made), c.type->hookMask(), c.type->componentFactory());
+            }
+            out.components[i].push_back(added);
         }
     }
     // 2. Values and references, now that every target exists.
@@ -615,7 +666,16 @@ DataAsset* Project::Impl::LoadAsset(DocEntry& e, std::vector<std::string>& error
         errors.push_back(FileError(e.display, {}, std::string("expected an asset file, got a ") + ToString(e.kind) + " file"));
         return nullptr;
     }
-    std::unique_ptr<DataAsset> made = e.assetType->CreateAsset();
+    std::unique_ptr<DataAsset> made;
+    try {
+        made = e.assetType->CreateAsset();
+    } catch (...) {
+        ReportGuardedException(nullptr, e.display + ": " + e.assetType->name() + " constructor", std::current_exception());
+    }
+    if (!made) {
+        errors.push_back(FileError(e.display, {}, e.assetType->name() + " could not be created"));
+        return nullptr;
+    }
     const std::string* name = StringAt(e.doc, "name");
     made->setName(name ? *name : Stem(e.full));
     // Known before its fields are read, so assets that refer to each other resolve.
@@ -625,7 +685,7 @@ DataAsset* Project::Impl::LoadAsset(DocEntry& e, std::vector<std::string>& error
     ctx.layerNames = &settings.layerNames;
     if (auto it = e.doc.find("fields"); it != e.doc.end()) {
         PathScope at(ctx, "fields");
-        Reading::Fields(*it, static_cast<Object*>(made.get()), *e.assetType, ctx);
+        Guarded(made.get(), "fields", [&] { Reading::Fields(*it, static_cast<Object*>(made.get()), *e.assetType, ctx); });
     }
     for (const auto& err : ctx.errors()) errors.push_back(FileError(e.display, err.path, err.message));
     DataAsset* raw = made.get();

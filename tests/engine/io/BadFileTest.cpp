@@ -47,6 +47,8 @@ const std::map<std::string, std::vector<std::string>> kBadFiles = {
      {"bad/missing-kind.json: expected an object with \"kind\": \"project\", \"scene\", \"template\" or \"asset\", got an object without \"kind\""}},
     {"bad/not-utf8.json",
      {"bad/not-utf8.json:1:41: invalid JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xFF'"}},
+    {"bad/override-missing-component.json",
+     {"bad/override-missing-component.json: /objects/0/overrides/Test::Player: the template's root has no Test::Player component (it has Engine::Transform, Test::Button)"}},
     {"bad/syntax.json",
      {"bad/syntax.json:3:16: invalid JSON: syntax error while parsing object key - unexpected '}'; expected string literal"}},
     {"bad/truncated.json",

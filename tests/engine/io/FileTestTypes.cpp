@@ -27,6 +27,7 @@ void RegisterTypes(Engine::TypeRegistry& r) {
     r.Enum<Mode>("Test::Mode", {{"Slow", Mode::Slow}, {"Fast", Mode::Fast}, {"Turbo", Mode::Turbo}});
     r.Record<Range>("Test::Range").Field("min", &Range::min).Field("max", &Range::max);
     r.Record<Slot>("Test::Slot").Field("label", &Slot::label).Field("range", &Slot::range).Field("anchor", &Slot::anchor);
+    r.Component<Fragile>("Test::Fragile");
     r.Component<Player>("Test::Player")
         .Field("onStart", &Player::onStart)
         .Field("onLevel", &Player::onLevel)

@@ -3,6 +3,7 @@
 // fixture that opens tests/data as a project inside a running application.
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ struct Slot {
     std::string label;
     Range range;
     Engine::Ref<Engine::SceneObject> anchor;
+};
+
+// Its constructor always fails.
+class Fragile : public Engine::Component {
+public:
+    Fragile() { throw std::runtime_error("fragile"); }
 };
 
 // Overloads told apart by argument kind.

@@ -39,6 +39,22 @@ TEST(SceneRefusal, BrokenSceneIsRefusedBeforeTheCurrentOneUnloads) {
     EXPECT_TRUE(f.log().Contains(LogLevel::Error, "Scene 'Kinds' was not loaded"));
 }
 
+TEST(SceneRefusal, ThrowingConstructorLosesOnlyItsComponent) {
+    ScratchData data;
+    data.Write("scenes/buttons.json", R"({"kind": "scene", "objects": [
+        {"id": "a", "name": "A", "components": [{"type": "Test::Fragile"}, {"type": "Test::Counter", "fields": {"total": 2}}]},
+        {"id": "b", "name": "B", "components": [{"type": "Test::Everything", "fields": {"counters": [{"object": "a"}]}}]}]})");
+    ProjectFixture f(data.dir() / "project.json");
+    ASSERT_TRUE(f.app().Start("buttons"));
+    Scene* s = Scenes::Active();
+    ASSERT_EQ(s->ObjectCount(), 2u);
+    auto* counter = s->objects()[0]->GetComponent<Counter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->total, 2);
+    EXPECT_EQ(s->objects()[1]->GetComponent<Everything>()->counters[0].Get(), counter);
+    EXPECT_TRUE(f.log().Contains(LogLevel::Error, "Test::Fragile constructor on 'A': fragile"));
+}
+
 TEST(ProjectFile, SettingsReachTheApplication) {
     ProjectFixture f;
     const ProjectSettings& s = f.app().project();

@@ -168,6 +168,11 @@ TEST(KindsScene, EveryFieldKindIsRead) {
     EXPECT_EQ(placed->transform()->parent(), all->transform());
     EXPECT_EQ(placed->transform()->localPosition(), Vector3(0, 5, 0));
     ASSERT_EQ(placed->transform()->childCount(), 1);
+    // Its overrides replaced the template's bindings: only the asset is bumped.
+    const int bumps = e->settings->bumps;
+    placed->GetComponent<Button>()->Click();
+    EXPECT_EQ(e->settings->bumps, bumps + 1);
+    EXPECT_EQ(placed->transform()->GetChild(0)->gameObject()->GetComponent<Counter>()->total, 0);
 
     // An enum-valued event wired to a zero-argument operation and to SetActive(false).
     e->onMode.Invoke(Mode::Fast);
