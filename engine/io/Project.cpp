@@ -290,9 +290,7 @@ bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out
 
 // ---------------------------------------------------------------- Project
 
-Project::Project(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {
-    if (!gCurrent) gCurrent = this;
-}
+Project::Project(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) { gCurrent = this; }
 
 Project::~Project() {
     if (gCurrent == this) gCurrent = nullptr;

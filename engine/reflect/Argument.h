@@ -48,12 +48,15 @@ struct ArgValue {
 // "is this type derived from X" without an instance (see AcceptsType).
 [[noreturn]] void ThrowNullOf(const TypeInfo& type);
 
+const std::type_info& CppTypeOf(const TypeInfo& type);
+
 // True when the registered type is X or derives from X. Answers are cached
-// per type; main thread only, like the rest of the object model.
+// per C++ type; main thread only, like the rest of the object model.
 template <class X>
 bool AcceptsType(const TypeInfo& type) {
-    static std::unordered_map<const TypeInfo*, bool> cache;
-    if (auto it = cache.find(&type); it != cache.end()) return it->second;
+    static std::unordered_map<const std::type_info*, bool> cache;
+    const std::type_info* key = &CppTypeOf(type);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     bool ok = false;
     try {
         ThrowNullOf(type);
@@ -61,7 +64,7 @@ bool AcceptsType(const TypeInfo& type) {
         ok = true;
     } catch (...) {
     }
-    cache.emplace(&type, ok);
+    cache.emplace(key, ok);
     return ok;
 }
 

@@ -278,7 +278,9 @@ public:
         static_assert(std::is_base_of_v<::Engine::Component, T>, "Component<T>: T must derive from Engine::Component");
         TypeInfo& info = Add(std::move(name), TypeCategory::Component, typeid(T));
         SetObjectHooks<T>(info);
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        // The bases themselves are not something a file creates.
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> &&
+                      !std::is_same_v<T, ::Engine::Component>) {
             info.factory_ = []() -> std::unique_ptr<::Engine::Component> { return std::make_unique<T>(); };
             info.hookMask_ = HookMaskOf<T>();
         }
@@ -290,7 +292,8 @@ public:
         static_assert(std::is_base_of_v<::Engine::DataAsset, T>, "DataAsset<T>: T must derive from Engine::DataAsset");
         TypeInfo& info = Add(std::move(name), TypeCategory::DataAsset, typeid(T));
         SetObjectHooks<T>(info);
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> &&
+                      !std::is_same_v<T, ::Engine::DataAsset>)
             info.assetFactory_ = []() -> std::unique_ptr<::Engine::DataAsset> { return std::make_unique<T>(); };
         return TypeBuilder<T>(*this, info);
     }

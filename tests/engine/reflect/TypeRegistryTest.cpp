@@ -1,0 +1,125 @@
+// The registry on its own: registering again, name conflicts, inherited
+// fields and operations, reading values without any file around them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace {
+
+using namespace Engine;
+
+struct Range {
+    float min = 0, max = 1;
+};
+struct Unlisted {
+    int x = 0;
+};
+enum class Speed { Slow = 1, Fast = 2 };
+
+class Base : public Component {
+public:
+    void Ping() {}
+    int shared = 0;
+};
+class Derived : public Base {
+public:
+    int own = 0;
+    Range range;
+    std::vector<Range> ranges;
+    Unlisted unlisted;
+    Speed speed = Speed::Slow;
+    float Scale() const { return scale_; }
+    void SetScale(float s) { scale_ = s * 2; }
+
+private:
+    float scale_ = 1;
+};
+class Other : public Component {
+public:
+    int n = 0;
+};
+
+TEST(TypeRegistry, RegisteringAgainIsHarmlessAndNameConflictsAreRefused) {
+    LogCapture log;
+    TypeRegistry r;
+    for (int i = 0; i < 2; ++i)
+        r.Component<Derived>("Test::Derived").Alias("Derived").Field("own", &Derived::own).FieldAlias("old", "own");
+    const TypeInfo* d = r.Find("Test::Derived");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(r.Find("Derived"), d);
+    EXPECT_EQ(r.Find<Derived>(), d);
+    EXPECT_EQ(d->ownFields().size(), 1u);
+    EXPECT_EQ(d->FindField("old"), d->FindField("own"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+    r.Component<Other>("Test::Derived").Field("n", &Other::n);
+    EXPECT_EQ(r.Find("Test::Derived"), d);
+    EXPECT_EQ(r.Find<Other>(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "the name 'Test::Derived' is already taken"));
+}
+
+TEST(TypeRegistry, RegisteredBasesShareFieldsAndOperations) {
+    TypeRegistry r;
+    RegisterCoreTypes(r);
+    r.Component<Derived>("Test::Derived").Base<Base>().Field("own", &Derived::own);
+    r.Component<Base>("Test::Base").Field("shared", &Base::shared).Operation("Ping", &Base::Ping);
+    const TypeInfo* d = r.Find<Derived>();
+    ASSERT_EQ(d->base(), r.Find<Base>());
+    EXPECT_EQ(d->base()->base(), r.Find<Component>());
+    std::vector<std::string> fields;
+    for (const FieldInfo* f : d->Fields()) fields.push_back(f->name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"shared", "own"}));
+    std::vector<std::string> ops;
+    for (const OperationInfo* op : d->Operations()) ops.push_back(op->Signature(r));
+    EXPECT_EQ(ops, (std::vector<std::string>{"Ping()", "SetEnabled(bool)"}));
+    EXPECT_TRUE(AcceptsType<Base>(*d));
+    EXPECT_TRUE(AcceptsType<Component>(*d));
+    EXPECT_FALSE(AcceptsType<Derived>(*r.Find<Base>()));
+    EXPECT_FALSE(r.Find<Component>()->CanCreate());
+}
+
+TEST(TypeRegistry, ProblemsNameUnregisteredRecordAndEnumTypes) {
+    TypeRegistry r;
+    r.Component<Derived>("Test::Derived").Field("unlisted", &Derived::unlisted).Field("speed", &Derived::speed);
+    const auto problems = r.Problems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("Test::Derived.unlisted: record type"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("Test::Derived.speed: enum type"), std::string::npos) << problems[1];
+}
+
+TEST(TypeRegistry, FieldsReadRecordsListsEnumsAndSettersInOnePass) {
+    TypeRegistry r;
+    r.Record<Range>("Test::Range").Field("min", &Range::min).Field("max", &Range::max);
+    r.Enum<Speed>("Test::Speed", {{"Slow", Speed::Slow}, {"Fast", Speed::Fast}});
+    r.Component<Derived>("Test::Derived")
+        .Field("range", &Derived::range)
+        .Field("ranges", &Derived::ranges)
+        .Field("speed", &Derived::speed)
+        .Property("scale", &Derived::Scale, &Derived::SetScale);
+    Derived d;
+    const Json j = Json::parse(R"({"range": {"max": 4}, "ranges": [{"min": 2}, {}], "speed": 2, "scale": 3})");
+    ReadContext ctx(r);
+    EXPECT_TRUE(Reading::Fields(j, static_cast<Object*>(&d), *r.Find<Derived>(), ctx));
+    EXPECT_FLOAT_EQ(d.range.min, 0);
+    EXPECT_FLOAT_EQ(d.range.max, 4);
+    ASSERT_EQ(d.ranges.size(), 2u);
+    EXPECT_FLOAT_EQ(d.ranges[0].min, 2);
+    EXPECT_FLOAT_EQ(d.ranges[1].max, 1);
+    EXPECT_EQ(d.speed, Speed::Fast);
+    EXPECT_FLOAT_EQ(d.Scale(), 6);
+
+    // A checking pass writes nothing and reports at the value's path.
+    ReadContext check(r, nullptr, false);
+    EXPECT_FALSE(Reading::Fields(Json::parse(R"({"ranges": [{"min": "low"}], "speed": 3})"), nullptr,
+                                 *r.Find<Derived>(), check));
+    ASSERT_EQ(check.errors().size(), 2u);
+    EXPECT_EQ(check.errors()[0].path, "/ranges/0/min");
+    EXPECT_EQ(check.errors()[0].message, "expected a number, got a string \"low\"");
+    EXPECT_EQ(check.errors()[1].path, "/speed");
+    EXPECT_EQ(check.errors()[1].message, "expected one of Test::Speed (Slow, Fast), got the integer 3");
+}
+
+}  // namespace
