@@ -152,11 +152,13 @@ template <class T>
 class BindableEvent<T> : public Detail::BindableEventImpl<T> {
 public:
     void Invoke(T value) const {
-        if constexpr (ArgOf<T>::kind == ArgKind::Unsupported) {
-            this->InvokePersistent(nullptr);
-        } else {
-            const ArgValue arg = ArgOf<T>::To(value);
-            this->InvokePersistent(&arg);
+        if (!this->persistent_.empty()) {
+            if constexpr (ArgOf<T>::kind == ArgKind::Unsupported) {
+                this->InvokePersistent(nullptr);
+            } else {
+                const ArgValue arg = ArgOf<T>::To(value);
+                this->InvokePersistent(&arg);
+            }
         }
         this->InvokeRuntime(value);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/Scenes.h"
 #include "engine/reflect/BindableEvent.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -23,6 +24,8 @@ public:
     void Ping() { gCalls->push_back(name() + ".Ping"); }
     void Fail() { throw std::runtime_error("boom"); }
     void OnValue(int n) { gCalls->push_back("runtime " + name() + "(" + std::to_string(n) + ")"); }
+    void Ping2(int) { ++pings; }
+    int pings = 0;
 };
 
 class BindableEventTest : public ::testing::Test {
@@ -102,6 +105,19 @@ TEST_F(BindableEventTest, DestroyedTargetsAreSkipped) {
     DestroyImmediate(a->gameObject());
     ev.Invoke(7);
     EXPECT_EQ(calls, (std::vector<std::string>{"B.Add(2)", "runtime B(7)"}));
+}
+
+TEST_F(BindableEventTest, InvokingAllocatesNothing) {
+    Counter* a = Make("A");
+    BindableEvent<int> ev;
+    ev.AddPersistentCall(Call(a, "Add", {}, true));
+    ev.AddListener(a, &Counter::Ping2);
+    calls.reserve(16);
+    Testing::AllocScope scope;
+    ev.Invoke(1);
+    ev.Invoke(2);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(a->pings, 2);
 }
 
 TEST_F(BindableEventTest, ListenerRemovingItselfStillRunsThisTimeOnly) {
