@@ -1,6 +1,7 @@
 // Resources::Load: paths relative to the resources folder only.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/io/Resources.h"
@@ -17,8 +18,9 @@ class NotSettings : public Engine::DataAsset {};
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("strova-resources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::string pattern = (fs::temp_directory_path() / "strova-resources-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
         fs::create_directories(root / "project/resources/Levels");
         fs::create_directories(root / "outside");
         Write(root / "project/project.json", R"({"kind": "project", "resourcesFolder": "resources"})");
