@@ -1,14 +1,14 @@
 #pragma once
 // Level progress reported to the analytics SDK and the social network's
 // app-event SDK, through one wrapper per SDK and a facade over both.
-#include <any>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/core/DataAsset.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/sdk/Social.h"
+#include "framework/core/Commands.h"
 #include "framework/core/ServiceContainer.h"
 
 namespace Strova {
@@ -39,14 +39,16 @@ public:
 class FacebookService : public IService, public IInitializer {
 public:
     static constexpr ServiceType kServiceType = ServiceType::SINGLE;
-    using Parameters = std::map<std::string, std::any>;
+    using Parameters = Engine::AppEventParameters;
 
+    // Activates the app, initialising the social SDK first when it is not.
     FacebookService();
 
     // Dropped silently while the social SDK is not initialised.
     void SendCustom(const std::string& evtName, const Parameters* parameters = nullptr, float sumValue = 0.0f);
     void LevelCompleted(int level, float score = 0.0f);
 
+    // Activates the app; initialises the SDK first when needed and waits for its answer.
     Engine::Routine Initialize() override;
 
 private:
@@ -80,7 +82,17 @@ public:
     std::unique_ptr<GameAnalyticsService> ga;
 };
 
-// The level part of every progression event: five digits with leading zeros.
+// Sends one design event: the application identifier, valued at the current level plus the offset.
+class GAPrototypesEventCommandSO : public CommandSO {
+public:
+    void Execute() override;
+
+    Engine::Ref<LevelServiceSO> _levelService;
+    int _levelOffset = 0;
+};
+
+// The level part of every progression event: five digits with leading zeros
+// (more digits are written whole).
 std::string FormatLevel(int level);
 
 }  // namespace Strova

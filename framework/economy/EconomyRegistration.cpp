@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Text.h"
 #include "framework/flow/LevelService.h"
 #include "framework/economy/Multiplier.h"
 #include "framework/economy/Score.h"
@@ -20,6 +21,7 @@ void RegisterEconomyTypes(Engine::TypeRegistry& r) {
     r.Component<Multiplier>("Strova::Multiplier")
         .Field("_multiplierService", &Multiplier::_multiplierService)
         .Field("multipler", &Multiplier::multipler)
+        .Field("multiplierText", &Multiplier::multiplierText)
         .Field("_targetTag", &Multiplier::_targetTag)
         .Field("winOnTouch", &Multiplier::winOnTouch)
         .Field("_onExecute", &Multiplier::_onExecute);

@@ -10,15 +10,27 @@
 
 #include "engine/core/Core.h"
 #include "engine/io/Preferences.h"
+#include "engine/sdk/Sdk.h"
 #include "framework/core/ServiceContainer.h"
 #include "tests/support/EngineFixture.h"
 
 namespace FlowTesting {
 
+// Every engine and framework type in the global registry (files, copies).
+void RegisterAllTypes();
+
+// Progression and design events of the local analytics back end, then the
+// social app events, one line each: "progression complete 1.0 00003 250",
+// "app_event fb_mobile_level_achieved level=3 score=250 sum=1".
+std::vector<std::string> AnalyticsOutbox();
+std::vector<std::string> SocialOutbox();
+
 // Outlives the engine: scene teardown still writes preferences.
 class FreshServices {
 public:
     FreshServices() : prefs_(Engine::PreferencesStore::OpenInMemory()) {
+        RegisterAllTypes();
+        Engine::Sdk::ResetAll();
         Strova::ServiceContainer::ResetForTests();
         Engine::Prefs::SetStore(prefs_.get());
         // Made before the first scene loads, as a scene manager's constructor would.
@@ -27,6 +39,7 @@ public:
     ~FreshServices() {
         Strova::ServiceContainer::ResetForTests();
         Engine::Prefs::SetStore(nullptr);
+        Engine::Sdk::ResetAll();
     }
     Engine::PreferencesStore& prefs() { return *prefs_; }
 
@@ -40,8 +53,16 @@ protected:
 
     // Each builder is one scene of the build list; the first is loaded at once.
     void Start(Builder build) { StartScenes({{"Level", std::move(build)}}); }
+    // A running engine is shut down first, with a fresh container for the next run.
     void StartScenes(std::vector<std::pair<std::string, Builder>> scenes) {
+        if (engine_) Stop();
         engine_ = std::make_unique<Engine::Testing::EngineFixture>(std::move(scenes));
+    }
+    // Ends the run: scenes and assets are unloaded.
+    void Stop() {
+        engine_.reset();
+        Strova::ServiceContainer::ResetForTests();
+        Strova::ServiceContainer::Instance();
     }
     Engine::Testing::EngineFixture& engine() { return *engine_; }
     // Loads the active scene again and runs its first frame (start steps included).

@@ -223,12 +223,25 @@ TEST_F(PrototypesCreatorTest, AnnouncesBeforeReady) {
     PrototypesLevelCreator::OnLevelCreated.Remove(&seen, &Seen::OnCreated);
     EXPECT_EQ(trace.items, (std::vector<std::string>{"create R2", "static Level", "created 2", "state READY"}));
     EXPECT_EQ(seen.sender, engine().scene().objects()[0]->GetComponent<PrototypesLevelCreator>());
+    // Only this creator reports the start itself.
+    EXPECT_EQ(FlowTesting::AnalyticsOutbox(), (std::vector<std::string>{"progression start 1.0 00002"}));
 }
 
 TEST_F(PrototypesCreatorTest, BelowLevelOneThereIsNoRecipe) {
     levels->SetCurrentLevel(0);
     StartPrototypes(3);
     EXPECT_TRUE(log().Contains(Engine::LogLevel::Error, "PrototypesLevelCreator: no recipe for level 0"));
+    EXPECT_TRUE(trace.items.empty());
+}
+
+TEST_F(PrototypesCreatorTest, ATestLevelWithAnEmptyListFailsInsteadOfDividingByZero) {
+    Start([this](Engine::Scene& s) {
+        auto* c = FlowObject(s, true)->AddComponent<PrototypesLevelCreator>();
+        c->levelService = levels;
+        c->testLevel = Recipe("Test");
+    });
+    engine().RunFrame();
+    EXPECT_TRUE(log().Contains(Engine::LogLevel::Error, "PrototypesLevelCreator: no recipe for level 1 among 0 recipes"));
     EXPECT_TRUE(trace.items.empty());
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// A stand-in for a runner: moves its kinematic rigid body along its forward
+// axis at a fixed speed while the scene's game state is PLAYING. Headless
+// runs and tests use it to carry a tagged body through a level's triggers.
+#include "engine/core/Component.h"
+
+namespace Strova {
+
+class KinematicMover : public Engine::Component {
+public:
+    void OnPhysicsStep() override;
+
+    float _speed = 10.0f;  // metres per second
+};
+
+}  // namespace Strova
