@@ -473,6 +473,11 @@ void Project::Impl::CheckAssetDoc(DocEntry& e, ReadContext& ctx) {
 // ---------------------------------------------------------------- resolving
 
 const TreeNode* DocResolver::Node(std::string_view id, ReadContext& ctx) const {
+    if (e_.kind == FileKind::Asset) {
+        ctx.Error("unresolved reference: an asset file cannot refer to objects ('" + std::string(id) +
+                  "'); assets outlive scenes");
+        return nullptr;
+    }
     auto it = e_.tree.byId.find(std::string(id));
     if (it == e_.tree.byId.end()) {
         ctx.Error("unresolved reference: no object with id '" + std::string(id) + "' in this file");

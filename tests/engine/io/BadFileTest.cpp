@@ -17,6 +17,8 @@ namespace {
 
 // Paths are relative to tests/data, the project folder.
 const std::map<std::string, std::vector<std::string>> kBadFiles = {
+    {"bad/asset-refers-to-object.json",
+     {"bad/asset-refers-to-object.json: /fields/holder/object: unresolved reference: an asset file cannot refer to objects ('player'); assets outlive scenes"}},
     {"bad/component-asset.json",
      {"bad/component-asset.json: /type: Test::Counter is a component type; an asset file holds a data asset (components belong on objects in scene and template files)"}},
     {"bad/cycle-a.json",

@@ -23,6 +23,7 @@ void RegisterTypes(Engine::TypeRegistry& r) {
         .Field("title", &Settings::title)
         .Field("speed", &Settings::speed)
         .Field("next", &Settings::next)
+        .Field("holder", &Settings::holder)
         .Operation("Bump", &Settings::Bump);
     r.Enum<Mode>("Test::Mode", {{"Slow", Mode::Slow}, {"Fast", Mode::Fast}, {"Turbo", Mode::Turbo}});
     r.Record<Range>("Test::Range").Field("min", &Range::min).Field("max", &Range::max);

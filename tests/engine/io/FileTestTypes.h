@@ -51,6 +51,7 @@ public:
     std::string title;
     float speed = 1;
     Engine::Ref<Settings> next;
+    Engine::Ref<Engine::SceneObject> holder;
     int bumps = 0;
     std::vector<std::string> log;
 };
