@@ -1,6 +1,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Rect.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -24,6 +25,7 @@ void RegisterCoreTypes(TypeRegistry& r) {
         .Field("y", &Rect::y)
         .Field("width", &Rect::width)
         .Field("height", &Rect::height);
+    r.Record<Bounds>("Engine::Bounds").Field("center", &Bounds::center).Field("extents", &Bounds::extents);
     if (&r == &TypeRegistry::Global()) InstallFieldCopier();
 }
 

@@ -18,6 +18,7 @@ struct Unlisted {
     int x = 0;
 };
 enum class Speed { Slow = 1, Fast = 2 };
+enum Lock { kNone = 0, kX = 2, kY = 4, kZ = 8 };
 
 class Base : public Component {
 public:
@@ -31,6 +32,7 @@ public:
     std::vector<Range> ranges;
     Unlisted unlisted;
     Speed speed = Speed::Slow;
+    Lock lock = kNone;
     float Scale() const { return scale_; }
     void SetScale(float s) { scale_ = s * 2; }
 
@@ -94,13 +96,15 @@ TEST(TypeRegistry, FieldsReadRecordsListsEnumsAndSettersInOnePass) {
     TypeRegistry r;
     r.Record<Range>("Test::Range").Field("min", &Range::min).Field("max", &Range::max);
     r.Enum<Speed>("Test::Speed", {{"Slow", Speed::Slow}, {"Fast", Speed::Fast}});
+    r.Enum<Lock>("Test::Lock", {{"X", kX}, {"Y", kY}, {"Z", kZ}}).Flags();
     r.Component<Derived>("Test::Derived")
+        .Field("lock", &Derived::lock)
         .Field("range", &Derived::range)
         .Field("ranges", &Derived::ranges)
         .Field("speed", &Derived::speed)
         .Property("scale", &Derived::Scale, &Derived::SetScale);
     Derived d;
-    const Json j = Json::parse(R"({"range": {"max": 4}, "ranges": [{"min": 2}, {}], "speed": 2, "scale": 3})");
+    const Json j = Json::parse(R"({"lock": ["X", "Z"], "range": {"max": 4}, "ranges": [{"min": 2}, {}], "speed": 2, "scale": 3})");
     ReadContext ctx(r);
     EXPECT_TRUE(Reading::Fields(j, static_cast<Object*>(&d), *r.Find<Derived>(), ctx));
     EXPECT_FLOAT_EQ(d.range.min, 0);
@@ -110,6 +114,7 @@ TEST(TypeRegistry, FieldsReadRecordsListsEnumsAndSettersInOnePass) {
     EXPECT_FLOAT_EQ(d.ranges[1].max, 1);
     EXPECT_EQ(d.speed, Speed::Fast);
     EXPECT_FLOAT_EQ(d.Scale(), 6);
+    EXPECT_EQ(d.lock, kX | kZ);
 
     // A checking pass writes nothing and reports at the value's path.
     ReadContext check(r, nullptr, false);
