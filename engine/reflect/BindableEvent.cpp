@@ -4,6 +4,7 @@
 
 #include "engine/core/Guard.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace Engine {
@@ -17,6 +18,12 @@ void BindableEventBase::InvokePersistent(const ArgValue* eventValue) const {
         Object* target = call.target.Get();
         if (!target || !call.operation) continue;
         const OperationInfo* op = call.operation;
+        // Loaders only bind matching targets; a call made by hand might not.
+        if (op->owner && !op->owner->IsInstance(target)) {
+            Log::Error("BindableEvent: " + op->owner->name() + "." + op->name + " cannot be called on " +
+                       target->TypeName() + " '" + target->name() + "'");
+            continue;
+        }
         const ArgValue& arg = call.passEventValue ? (eventValue ? *eventValue : none) : call.argument;
         Guarded(target, op->name, [&] { op->invoke(*target, arg); });
     }

@@ -28,6 +28,11 @@ public:
     int pings = 0;
 };
 
+class Stranger : public Component {
+public:
+    void Go() { gCalls->push_back("Stranger.Go"); }
+};
+
 class BindableEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,6 +110,17 @@ TEST_F(BindableEventTest, DestroyedTargetsAreSkipped) {
     DestroyImmediate(a->gameObject());
     ev.Invoke(7);
     EXPECT_EQ(calls, (std::vector<std::string>{"B.Add(2)", "runtime B(7)"}));
+}
+
+TEST_F(BindableEventTest, CallOnATargetOfTheWrongTypeIsRefused) {
+    registry.Component<Stranger>("Test::Stranger").Operation("Go", &Stranger::Go);
+    Counter* a = Make("A");
+    BindableEvent<> ev;
+    ev.AddPersistentCall({a, registry.Find<Stranger>()->FindOperations("Go").front(), {}, false});
+    ev.AddPersistentCall(Call(a, "Ping"));
+    ev.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Ping"}));
+    EXPECT_TRUE(fixture.log().Contains(LogLevel::Error, "Test::Stranger.Go cannot be called on Test::Counter 'A'"));
 }
 
 TEST_F(BindableEventTest, InvokingAllocatesNothing) {
