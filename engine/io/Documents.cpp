@@ -111,7 +111,7 @@ bool Project::Impl::Check(DocEntry& e) {
         return false;
     }
     e.doc = std::move(*doc);
-    instanceStack.push_back(&e);
+    checkStack.push_back(&e);
     DocResolver resolver(*this, e, nullptr);
     ReadContext ctx(registry, &resolver, false);
     ctx.layerNames = &settings.layerNames;
@@ -148,7 +148,7 @@ bool Project::Impl::Check(DocEntry& e) {
         }
         case FileKind::Unknown: break;
     }
-    instanceStack.pop_back();
+    checkStack.pop_back();
     for (const auto& err : ctx.errors()) e.errors.push_back(FileError(e.display, err.path, err.message));
     e.state = e.errors.empty() ? DocEntry::State::Checked : DocEntry::State::Failed;
     return e.state == DocEntry::State::Checked;
@@ -230,8 +230,8 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
             ctx.Error("unresolved template: " + why);
         } else if (t->state == DocEntry::State::Checking) {
             std::vector<std::string> chain;
-            auto from = std::find(instanceStack.begin(), instanceStack.end(), t);
-            for (auto it = from; it != instanceStack.end(); ++it) chain.push_back((*it)->display);
+            auto from = std::find(checkStack.begin(), checkStack.end(), t);
+            for (auto it = from; it != checkStack.end(); ++it) chain.push_back((*it)->display);
             chain.push_back(t->display);
             ctx.Error("template cycle: " + Join(chain, " -> "));
         } else if (!Check(*t)) {
@@ -251,7 +251,6 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
             PathScope item(ctx, i);
             const Json& c = (*components)[i];
             TreeNode::Comp& comp = node->components[i];
-            comp.path = ctx.Path();
             if (!c.is_object()) {
                 ctx.Expected("a component {\"type\": \"Namespace::Type\", \"fields\": {...}}", c);
                 continue;

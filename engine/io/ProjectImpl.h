@@ -26,7 +26,6 @@ struct TreeNode {
         const TypeInfo* type = nullptr;
         const Json* fields = nullptr;  // may be null
         bool enabled = true;
-        std::string path;              // JSON pointer of the component
     };
     const Json* json = nullptr;
     std::string path;  // JSON pointer of the object
@@ -75,7 +74,7 @@ struct Project::Impl : std::enable_shared_from_this<Impl> {
     std::filesystem::path projectFile;      // empty for a folder project
     ProjectSettings settings;
     std::unordered_map<std::string, std::unique_ptr<DocEntry>> entries;  // by canonical path
-    std::vector<DocEntry*> instanceStack;  // templates being checked for instancing
+    std::vector<DocEntry*> checkStack;  // files being checked, outermost first (for cycle messages)
     std::optional<std::unordered_map<std::string, std::vector<std::filesystem::path>>> assetNames;
 
     // root/rel inside root, or false with why.
