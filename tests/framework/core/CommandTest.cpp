@@ -41,13 +41,13 @@ protected:
     void SetUp() override { Engine::Prefs::SetStore(store.get()); }
     void TearDown() override { Engine::Prefs::SetStore(nullptr); }
 
-    OneShotAction* Add(const char* object, const char* key, int* shows) {
+    // A Ref, so a destroyed action can be asked about safely.
+    Engine::Ref<OneShotAction> Add(const char* object, const char* key, int* shows) {
         return AddConfigured<OneShotAction>(f.scene(), object, [&](OneShotAction& a) {
             a.key = key;
             a.onShow.AddListener([shows] { ++*shows; });
         });
     }
-    static bool Alive(OneShotAction* a) { return Engine::Ref<OneShotAction>(a).IsAlive(); }
 
     std::unique_ptr<Engine::PreferencesStore> store = Engine::PreferencesStore::OpenInMemory();
     EngineFixture f;
@@ -55,34 +55,34 @@ protected:
 
 TEST_F(OneShotActionTest, ShowsOnceThenRemovesItsObjectUntilTheKeyIsReset) {
     int shows = 0;
-    OneShotAction* action = Add("Intro", "intro", &shows);
+    Engine::Ref<OneShotAction> action = Add("Intro", "intro", &shows);
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(store->GetInt("intro"), 1);
     f.RunFrame();
-    ASSERT_TRUE(Alive(action));
+    ASSERT_TRUE(action.IsAlive());
 
     action->setEnabled(false);
     action->setEnabled(true);
     f.RunFrame();
     EXPECT_EQ(shows, 1);
-    EXPECT_FALSE(Alive(action)) << "a later enabling destroys the scene object";
+    EXPECT_FALSE(action.IsAlive()) << "a later enabling destroys the scene object";
 
     int twinShows = 0;
-    OneShotAction* twin = Add("Twin", "intro", &twinShows);
+    Engine::Ref<OneShotAction> twin = Add("Twin", "intro", &twinShows);
     f.RunFrame();
     EXPECT_EQ(twinShows, 0);
-    EXPECT_FALSE(Alive(twin));
+    EXPECT_FALSE(twin.IsAlive());
 
     int resetShows = 0;
-    OneShotAction* reset = Add("Reset", "other", &resetShows);
+    Engine::Ref<OneShotAction> reset = Add("Reset", "other", &resetShows);
     reset->key = "intro";
     reset->ResetKey();
     EXPECT_EQ(store->GetInt("intro"), 0);
     int againShows = 0;
-    OneShotAction* again = Add("Again", "intro", &againShows);
+    Engine::Ref<OneShotAction> again = Add("Again", "intro", &againShows);
     f.RunFrame();
     EXPECT_EQ(againShows, 1);
-    EXPECT_TRUE(Alive(again));
+    EXPECT_TRUE(again.IsAlive());
 }
 
 TEST_F(OneShotActionTest, AnActionWithoutAKeyIsRefused) {
@@ -105,14 +105,15 @@ int RunApplicationOn(const std::string& prefsFile) {
             if (!prefs) _exit(100);
             Engine::Prefs::SetStore(prefs.get());
             int shows = 0;
-            OneShotAction* action = nullptr;
+            Engine::Ref<OneShotAction> action;
             EngineFixture app({{"Main", [&](Engine::Scene& s) {
-                                    action = s.CreateObject("Intro")->AddComponent<OneShotAction>();
-                                    action->key = "intro";
-                                    action->onShow.AddListener([&shows] { ++shows; });
+                                    auto* a = s.CreateObject("Intro")->AddComponent<OneShotAction>();
+                                    a->key = "intro";
+                                    a->onShow.AddListener([&shows] { ++shows; });
+                                    action = a;
                                 }}});
             app.RunFrames(2);
-            const bool destroyed = !Engine::Ref<OneShotAction>(action).IsAlive();
+            const bool destroyed = !action.IsAlive();
             code = (shows == 1 ? 1 : 0) | (destroyed ? 2 : 0);
             Engine::Prefs::SetStore(nullptr);
         }
