@@ -244,6 +244,9 @@ void Lifecycle::DestroyObjectNow(SceneObject* root) {
         s->destroying_ = true;
     }
     if (LiveScene(root)) {
+        // The hooks may destroy components at once; inside a walk that leaves
+        // null entries instead of shrinking the lists indexed here.
+        BeginWalk();
         // Children first: reverse of the pre-order walk.
         for (auto it = refs.rbegin(); it != refs.rend(); ++it)
             if (SceneObject* s = it->Get())
@@ -257,6 +260,7 @@ void Lifecycle::DestroyObjectNow(SceneObject* root) {
                         RoutineScheduler::StopAll(c);
                         if (c->created_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
                     }
+        EndWalk();
     }
     if (!refs.front()) return;
     if (Transform* p = root->transform()->parent()) {
