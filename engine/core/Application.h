@@ -56,6 +56,12 @@ struct ProjectSettings {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::array<std::string, 32> layerNames{};
+    // Bit j of entry i set: layers i and j collide (all pairs by default).
+    std::array<uint32_t, 32> layerCollisionMasks = [] {
+        std::array<uint32_t, 32> all;
+        all.fill(~0u);
+        return all;
+    }();
     std::vector<std::string> tags;
     std::string resourcesFolder;
     std::vector<std::string> assetFolders;
