@@ -95,6 +95,7 @@ void PhysicsWorld::ResetCurrent() { WorldSlot().reset(); }
 PhysicsWorld::PhysicsWorld(Application* app) {
     InstallBulletHooks();
     impl_ = std::make_unique<detail::WorldImpl>(this, app);
+    if (app) SetLayerCollisionMasks(app->project().layerCollisionMasks);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

@@ -743,7 +743,11 @@ void WorldImpl::RebuildJoint(JointRec& j) {
 }
 
 void WorldImpl::RefreshActor(Actor& a) {
-    if (a.object && a.object->getBroadphaseHandle()) world.refreshBroadphaseProxy(a.object);
+    if (!a.object || !a.object->getBroadphaseHandle()) return;
+    world.refreshBroadphaseProxy(a.object);
+    // What rested on it, or it on something, must notice the change.
+    if (auto* body = btRigidBody::upcast(a.object); body && !body->isStaticOrKinematicObject()) body->activate(true);
+    else WakeAround(*a.object);
 }
 
 void WorldImpl::RefreshPair(uint32_t ida, uint32_t idb) {
@@ -761,6 +765,7 @@ void WorldImpl::RefreshPair(uint32_t ida, uint32_t idb) {
     cache->removeOverlappingPair(pa, pb, &dispatcher);
     if (TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
         cache->addOverlappingPair(pa, pb);
+    for (btCollisionObject* o : {a->object, b->object}) o->activate(true);
 }
 
 void WorldImpl::UpdateActorFilter(ColliderRec& r) {

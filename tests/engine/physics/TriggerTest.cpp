@@ -148,3 +148,55 @@ TEST(Collisions, ContactBeginsOnceOnBothSidesWithTheOtherTag) {
     EXPECT_NEAR(onFloor->lastCollision.contacts[0].normal.y, -1, 1e-3f);
     EXPECT_GT(onCrate->lastCollision.impulse.y, 0);
 }
+
+TEST(Collisions, TheProjectsLayerMatrixKeepsLayersApart) {
+    EngineFixture f;
+    auto& masks = f.app().mutableProject().layerCollisionMasks;
+    masks[8] &= ~(1u << 9);
+    masks[9] &= ~(1u << 8);
+    SceneObject* floor = MakeFloor(f.scene());
+    floor->setLayer(8);
+    SceneObject* ghost = MakeBox(f.scene(), "Ghost", Vector3(0, 2, 0), Vector3::one, 1);
+    ghost->setLayer(9);
+    SceneObject* crate = MakeBox(f.scene(), "Crate", Vector3(3, 2, 0), Vector3::one, 1);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(9, 0));
+    f.RunPhysicsSteps(60);
+    EXPECT_LT(ghost->transform()->position().y, -1);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+    // Changed at run time, from the next step on.
+    Physics::IgnoreLayerCollision(0, 8);
+    f.RunPhysicsSteps(30);
+    EXPECT_LT(crate->transform()->position().y, 0);
+}
+
+namespace {
+class Plain : public Component {};
+// Destroys the leaving collider's sibling components at once.
+class Sweeper : public Component {
+public:
+    void OnTriggerExit(Collider& other) override {
+        for (Plain* p : other.GetComponents<Plain>()) DestroyImmediate(p);
+    }
+};
+}  // namespace
+
+TEST(Triggers, AnExitHookMayDestroyComponentsOfTheObjectBeingDestroyed) {
+    EngineFixture f;
+    SceneObject* gate = MakeBox(f.scene(), "Gate", Vector3::zero, Vector3(2, 2, 2));
+    gate->GetComponent<BoxCollider>()->setIsTrigger(true);
+    gate->AddComponent<Sweeper>();
+    auto* onGate = gate->AddComponent<PhysicsRecorder>();
+    SceneObject* ball = MakeObject(f.scene(), "Ball", Vector3::zero);
+    ball->AddComponent<Plain>();
+    ball->AddComponent<Plain>();
+    ball->AddComponent<Plain>();
+    ball->AddComponent<RigidBody>()->setUseGravity(false);
+    ball->AddComponent<SphereCollider>();
+    f.RunPhysicsSteps(2);
+    ASSERT_EQ(onGate->enters, 1);
+    Destroy(ball);
+    f.RunFrame();
+    EXPECT_EQ(onGate->exits, 1);
+    EXPECT_EQ(PhysicsWorld::Current().colliderCount(), 1);
+}
