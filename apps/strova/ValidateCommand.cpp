@@ -14,6 +14,14 @@
 #include "engine/io/Project.h"
 #include "engine/reflect/TypeRegistry.h"
 
+// Every module's types when the app's registration list is there; the core's otherwise.
+#if __has_include("apps/strova/AllTypes.h")
+#include "apps/strova/AllTypes.h"
+#define STROVA_REGISTER_TYPES(r) StrovaCli::RegisterAllTypes(r)
+#else
+#define STROVA_REGISTER_TYPES(r) Engine::RegisterCoreTypes(r)
+#endif
+
 namespace StrovaCli {
 
 namespace fs = std::filesystem;
@@ -109,7 +117,7 @@ int RunValidate(const Args& args) {
         std::fputs(kValidateUsage, stderr);
         return 2;
     }
-    Engine::RegisterCoreTypes(Engine::TypeRegistry::Global());
+    STROVA_REGISTER_TYPES(Engine::TypeRegistry::Global());
     Validator v;
     for (const auto& f : files) v.Check(f);
     std::fflush(stdout);
