@@ -1,10 +1,12 @@
-// strova play [GAME] [--frames N] [--seed N]: a headless run of the frame loop.
+// strova play [GAME] [OPTIONS]: a headless run of the frame loop. The runner
+// game plays levels from the persisted state; the demo runs a code-built scene.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "apps/strova/Commands.h"
 #include "apps/strova/DemoScene.h"
+#include "apps/strova/RunnerPlay.h"
 #include "engine/core/Core.h"
 
 namespace StrovaCli {
@@ -12,10 +14,15 @@ namespace StrovaCli {
 namespace {
 void PlayUsage(std::FILE* out) {
     std::fputs(
-        "Usage: strova play [GAME] [--frames N] [--seed N]\n"
-        "  GAME        the game to play (default: demo)\n"
-        "  --frames N  frames to run (default 12); the run is headless and deterministic\n"
-        "  --seed N    seed of the random engine (default 1)\n",
+        "Usage: strova play [GAME] [--frames N] [--seed N] [--levels N] [--prefs PATH | --fresh] [--project FILE]\n"
+        "  GAME           the game to play: runner (default) or demo\n"
+        "  --frames N     runner: the most frames a level may take (default 3600); demo: frames to run (default 12)\n"
+        "  --seed N       seed of the random engine (default 1); the run is headless and deterministic\n"
+        "  --levels N     runner: levels to play in a row, the scene reloaded between them (default 1)\n"
+        "  --prefs PATH   runner: the preferences store to play from and save to (default: the installation's);\n"
+        "                 the analytics and social outboxes go beside it\n"
+        "  --fresh        runner: start from an empty temporary store that is thrown away afterwards\n"
+        "  --project FILE runner: the project file (default games/runner/project.json)\n",
         out);
 }
 
@@ -27,22 +34,31 @@ bool ParseInt(const std::string& text, long long& out) {
 }  // namespace
 
 int RunPlay(const Args& args) {
-    std::string game = "demo";
-    long long frames = 12, seed = 1;
+    std::string game = "runner";
+    long long frames = -1, seed = 1, levels = 1;
+    RunnerPlayOptions runner;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             PlayUsage(stdout);
             return 0;
         }
-        if (a == "--frames" || a == "--seed") {
+        if (a == "--frames" || a == "--seed" || a == "--levels") {
             long long v = 0;
-            if (i + 1 >= args.size() || !ParseInt(args[i + 1], v) || v < 0) {
+            if (i + 1 >= args.size() || !ParseInt(args[i + 1], v) || v < 0 || (a != "--seed" && v > 1000000000)) {
                 std::fprintf(stderr, "strova play: %s needs a non-negative whole number\n", a.c_str());
                 return 2;
             }
-            (a == "--frames" ? frames : seed) = v;
+            (a == "--frames" ? frames : a == "--seed" ? seed : levels) = v;
             ++i;
+        } else if (a == "--prefs" || a == "--project") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                std::fprintf(stderr, "strova play: %s needs a path\n", a.c_str());
+                return 2;
+            }
+            (a == "--prefs" ? runner.prefsPath : runner.project) = args[++i];
+        } else if (a == "--fresh") {
+            runner.fresh = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "strova play: unknown option '%s'\n", a.c_str());
             PlayUsage(stderr);
@@ -51,8 +67,12 @@ int RunPlay(const Args& args) {
             game = a;
         }
     }
-    if (game != "demo") {
-        std::fprintf(stderr, "strova play: unknown game '%s' (available: demo)\n", game.c_str());
+    if (game != "demo" && game != "runner") {
+        std::fprintf(stderr, "strova play: unknown game '%s' (available: runner, demo)\n", game.c_str());
+        return 2;
+    }
+    if (runner.fresh && !runner.prefsPath.empty()) {
+        std::fprintf(stderr, "strova play: --fresh and --prefs exclude each other\n");
         return 2;
     }
 
@@ -63,6 +83,14 @@ int RunPlay(const Args& args) {
         else
             std::fprintf(out, "%s: %.*s\n", Engine::ToString(level), static_cast<int>(text.size()), text.data());
     });
+    if (game == "runner") {
+        runner.levels = static_cast<int>(levels);
+        if (frames >= 0) runner.maxFramesPerLevel = static_cast<int>(frames);
+        runner.seed = static_cast<uint64_t>(seed);
+        return PlayRunner(runner, stdout);
+    }
+    if (frames < 0) frames = 12;
+
     Engine::ProjectSettings project;
     project.productName = "Strova demo";
     project.scenes.push_back(MakeDemoScene());

@@ -3,6 +3,7 @@
 #include "framework/flow/FlowListeners.h"
 #include "framework/flow/GameState.h"
 #include "framework/flow/LevelService.h"
+#include "framework/flow/SceneLoading.h"
 #include "tests/framework/flow/FlowTestSupport.h"
 
 using namespace Strova;
@@ -126,6 +127,32 @@ TEST_F(GameStateTest, AfterAReloadTheNewSceneStartsLoading) {
     GameStateManager* second = services().GetFromScene<GameStateManager>();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GameState(), GameState::LOADING);
+}
+
+TEST_F(GameStateTest, SceneLoadersLoadByNameAndIndexAndReloadTheActiveScene) {
+    auto* service = Engine::Assets::Create<SceneLoaderServiceSO>("Scenes");
+    auto* other = Engine::Assets::Create<SceneServiceSO>("Other");
+    StartScenes({{"A", [](Engine::Scene& s) { s.CreateObject("Loader")->AddComponent<SceneLoader>(); }},
+                 {"B", [](Engine::Scene& s) { s.CreateObject("Action")->AddComponent<LoadSceneAction>(); }}});
+    std::vector<std::string> loads;
+    auto record = [&](auto load) {
+        load();
+        engine().RunFrame();
+        loads.push_back(Engine::Scenes::Active()->name());
+    };
+    record([] { Engine::Scenes::FindFirst<SceneLoader>()->Load("B"); });
+    record([] { Engine::Scenes::FindFirst<LoadSceneAction>()->Load("A"); });
+    record([] { Engine::Scenes::FindFirst<SceneLoader>()->Reload(); });
+    record([&] { service->Load(1); });
+    record([&] { service->Reload(); });
+    record([&] { other->Load(std::string("A")); });
+    record([&] { other->Load(1); });
+    record([&] { service->Load(std::string("A")); });
+    EXPECT_EQ(loads, (std::vector<std::string>{"B", "A", "A", "B", "B", "A", "B", "A"}));
+    service->Load(std::string("Nowhere"));  // reported by the engine; nothing unloads
+    engine().RunFrame();
+    EXPECT_EQ(Engine::Scenes::Active()->name(), "A");
+    EXPECT_EQ(log().Count(Engine::LogLevel::Error), 1u);
 }
 
 class LevelBookkeepingTest : public FlowTest {
