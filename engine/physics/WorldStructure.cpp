@@ -364,7 +364,7 @@ void WorldImpl::Resolve(ColliderRec& r) {
                                             : ActorKind::Static;
     const bool wantMember = kind == ActorKind::Body;
     if (r.member && (!wantMember || r.body != target)) DetachMember(r);
-    if (!r.member && r.body && r.body != target) {
+    if (!r.member && r.body) {
         EraseValue(r.body->followers, &r);
         r.body = nullptr;
     }
@@ -379,7 +379,7 @@ void WorldImpl::Resolve(ColliderRec& r) {
         }
         MarkDirty(*target);
     } else {
-        if (target && r.body != target) {
+        if (target) {
             r.body = target;
             target->followers.push_back(&r);
         }
@@ -392,6 +392,8 @@ void WorldImpl::Resolve(ColliderRec& r) {
 void WorldImpl::DetachMember(ColliderRec& r) {
     if (r.body) {
         EraseValue(r.body->members, &r);
+        // Its actor still names the collider: out of Bullet until rebuilt.
+        TakeOut(*r.body);
         MarkDirty(*r.body);
     }
     r.member = false;
