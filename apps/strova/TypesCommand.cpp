@@ -8,13 +8,7 @@
 #include "apps/strova/Commands.h"
 #include "engine/reflect/TypeRegistry.h"
 
-// Every module's types when the app's registration list is there; the core's otherwise.
-#if __has_include("apps/strova/AllTypes.h")
 #include "apps/strova/AllTypes.h"
-#define STROVA_REGISTER_TYPES(r) StrovaCli::RegisterAllTypes(r)
-#else
-#define STROVA_REGISTER_TYPES(r) Engine::RegisterCoreTypes(r)
-#endif
 
 namespace StrovaCli {
 
@@ -92,7 +86,7 @@ int RunTypes(const Args& args) {
         return 2;
     }
     Engine::TypeRegistry& r = Engine::TypeRegistry::Global();
-    STROVA_REGISTER_TYPES(r);
+    StrovaCli::RegisterAllTypes(r);
     nlohmann::json all = nlohmann::json::array();
     for (const Engine::TypeInfo* t : r.All()) all.push_back(Describe(r, *t));
     if (json) {

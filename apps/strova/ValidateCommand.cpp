@@ -14,13 +14,7 @@
 #include "engine/io/Project.h"
 #include "engine/reflect/TypeRegistry.h"
 
-// Every module's types when the app's registration list is there; the core's otherwise.
-#if __has_include("apps/strova/AllTypes.h")
 #include "apps/strova/AllTypes.h"
-#define STROVA_REGISTER_TYPES(r) StrovaCli::RegisterAllTypes(r)
-#else
-#define STROVA_REGISTER_TYPES(r) Engine::RegisterCoreTypes(r)
-#endif
 
 namespace StrovaCli {
 
@@ -117,7 +111,7 @@ int RunValidate(const Args& args) {
         std::fputs(kValidateUsage, stderr);
         return 2;
     }
-    STROVA_REGISTER_TYPES(Engine::TypeRegistry::Global());
+    StrovaCli::RegisterAllTypes(Engine::TypeRegistry::Global());
     Validator v;
     for (const auto& f : files) v.Check(f);
     std::fflush(stdout);

@@ -1,0 +1,45 @@
+#include "apps/strova/AllTypes.h"
+
+#include <set>
+
+#include "engine/animation/AnimationRegistration.h"
+#include "engine/audio/AudioRegistration.h"
+#include "engine/input/InputRegistration.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/tween/TweenRegistration.h"
+#include "engine/ui/UiRegistration.h"
+#include "framework/analytics/AnalyticsRegistration.h"
+#include "framework/core/CoreRegistration.h"
+#include "framework/economy/EconomyRegistration.h"
+#include "framework/flow/FlowRegistration.h"
+#include "framework/utilities/UtilitiesRegistration.h"
+
+namespace StrovaCli {
+
+void RegisterAllTypes(Engine::TypeRegistry& r) {
+    static std::set<const Engine::TypeRegistry*> done;
+    if (!done.insert(&r).second) return;
+    Engine::RegisterCoreTypes(r);
+    Engine::RegisterPhysicsTypes(r);
+    Engine::RegisterRenderTypes(r);
+    Engine::RegisterInputTypes(r);
+    Engine::RegisterUiTypes(r);
+    Engine::RegisterAudioTypes(r);
+    Engine::RegisterTweenTypes(r);
+    Engine::RegisterAnimationTypes(r);
+    Strova::RegisterCoreTypes(r);
+    Strova::RegisterUtilitiesTypes(r);
+    Strova::RegisterFlowTypes(r);
+    Strova::RegisterEconomyTypes(r);
+    Strova::RegisterAnalyticsTypes(r);
+}
+
+Engine::TypeRegistry& AllTypes() {
+    Engine::TypeRegistry& r = Engine::TypeRegistry::Global();
+    RegisterAllTypes(r);
+    return r;
+}
+
+}  // namespace StrovaCli
