@@ -11,6 +11,7 @@ class ScenarioTest : public FlowTest {
 protected:
     // One decoration object per icon name, inactive as authored.
     void StartScenarios(std::vector<std::string> icons, int k) {
+        if (engine_) Stop();  // before the asset: the old run unloads every asset
         levels = Engine::Assets::Create<LevelServiceSO>("Levels");
         Start([this, icons, k](Engine::Scene& s) {
             auto* flow = s.CreateObject("Flow");
