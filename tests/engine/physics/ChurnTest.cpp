@@ -124,8 +124,11 @@ TEST_P(Churn, TheWorldStaysConsistentUnderStructuralChanges) {
         f.RunFrame();
     }
     // Everything left is finite and accounted for.
-    for (auto& ref : objects)
-        if (SceneObject* o = ref.Get()) EXPECT_TRUE(std::isfinite(o->transform()->position().y));
+    for (auto& ref : objects) {
+        if (SceneObject* o = ref.Get()) {
+            EXPECT_TRUE(std::isfinite(o->transform()->position().y));
+        }
+    }
     int colliders = 0;
     for (Collider* c : Scenes::FindAll<Collider>(true)) colliders += c->isActiveAndEnabled();
     EXPECT_EQ(PhysicsWorld::Current().colliderCount(), colliders);
