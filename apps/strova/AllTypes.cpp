@@ -1,5 +1,7 @@
 #include "apps/strova/AllTypes.h"
 
+#include "apps/strova/DemoScene.h"
+
 #include <set>
 
 #include "engine/animation/AnimationRegistration.h"
@@ -34,6 +36,7 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterFlowTypes(r);
     Strova::RegisterEconomyTypes(r);
     Strova::RegisterAnalyticsTypes(r);
+    RegisterDemoTypes(r);
 }
 
 Engine::TypeRegistry& AllTypes() {

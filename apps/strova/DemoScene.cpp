@@ -1,9 +1,11 @@
 #include "apps/strova/DemoScene.h"
 
-#include <memory>
+#include <filesystem>
 #include <string>
 
+#include "apps/strova/AllTypes.h"
 #include "engine/core/Core.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace StrovaCli {
 
@@ -36,29 +38,47 @@ public:
 // Spawns a copy of its template after a while and destroys it again.
 class Spawner : public Component {
 public:
-    std::shared_ptr<Template> prefab;
+    Ref<Template> prefab;
+    float delay = 0.05f;
+    float lifetime = 0.05f;
+    Vector3 spawnPosition = Vector3::zero;
+
+    void OnStart() override { StartRoutine(Cycle()); }
+
+private:
     Routine Cycle() {
-        co_await WaitSeconds{0.05f};
-        SceneObject* copy = Instantiate(*prefab, Vector3(0, 2, 0), Quaternion::identity);
+        co_await WaitSeconds{delay};
+        SceneObject* copy = Instantiate(*prefab, spawnPosition, Quaternion::identity);
         Log::Info("frame " + std::to_string(Time::frameCount()) + ": spawned " + copy->name());
-        co_await WaitSeconds{0.05f};
+        co_await WaitSeconds{lifetime};
         Destroy(copy);
     }
-    void OnStart() override { StartRoutine(Cycle()); }
 };
 }  // namespace
 
-SceneEntry MakeDemoScene() {
-    auto build = [](Scene& scene) {
-        SceneObject* cube = scene.CreateObject("Cube");
-        cube->AddComponent<HookReporter>();
-        cube->AddComponent<Spinner>();
-        SceneObject* spawner = scene.CreateObject("Spawner");
-        auto* s = spawner->AddComponent<Spawner>();
-        s->prefab = std::make_shared<Template>("Spark");
-        s->prefab->root()->AddComponent<HookReporter>();
-    };
-    return {"demo", std::make_shared<CodeSceneSource>(build)};
+void RegisterDemoTypes(TypeRegistry& r) {
+    r.Component<HookReporter>("StrovaDemo::HookReporter");
+    r.Component<Spinner>("StrovaDemo::Spinner").Field("degreesPerSecond", &Spinner::degreesPerSecond);
+    r.Component<Spawner>("StrovaDemo::Spawner")
+        .Field("prefab", &Spawner::prefab)
+        .Field("delay", &Spawner::delay)
+        .Field("lifetime", &Spawner::lifetime)
+        .Field("spawnPosition", &Spawner::spawnPosition);
+}
+
+std::string GamesPath(const std::string& relative) {
+    namespace fs = std::filesystem;
+    const fs::path here = fs::path("games") / relative;
+    if (fs::exists(here)) return here.string();
+#ifdef STROVA_SOURCE_DIR
+    const fs::path source = fs::path(STROVA_SOURCE_DIR) / "games" / relative;
+    if (fs::exists(source)) return source.string();
+#endif
+    return here.string();
+}
+
+std::unique_ptr<Project> OpenDemoProject(std::vector<std::string>& errors) {
+    return Project::Open(GamesPath("demo/project.json"), errors, AllTypes());
 }
 
 }  // namespace StrovaCli

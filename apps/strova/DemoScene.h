@@ -1,11 +1,23 @@
 #pragma once
-// The demo scene that `strova play demo` runs until a game is chosen: a
-// spinning cube, a spawner that creates and destroys a copy of a template,
-// and components that report their hooks.
-#include "engine/core/Application.h"
+// The demo game (games/demo): a spinning cube, a spawner that creates and
+// destroys a copy of a template, and components that report their hooks.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/io/Project.h"
+
+namespace Engine {
+class TypeRegistry;
+}
 
 namespace StrovaCli {
 
-Engine::SceneEntry MakeDemoScene();
+void RegisterDemoTypes(Engine::TypeRegistry& registry);
+// Opens games/demo/project.json (from the working folder, else the source tree).
+std::unique_ptr<Engine::Project> OpenDemoProject(std::vector<std::string>& errors);
+// A path under games/ as it exists from here: the working folder first, then
+// the source tree the program was built from.
+std::string GamesPath(const std::string& relative);
 
 }  // namespace StrovaCli

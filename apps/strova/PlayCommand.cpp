@@ -91,16 +91,20 @@ int RunPlay(const Args& args) {
     }
     if (frames < 0) frames = 12;
 
-    Engine::ProjectSettings project;
-    project.productName = "Strova demo";
-    project.scenes.push_back(MakeDemoScene());
+    std::vector<std::string> errors;
+    auto project = OpenDemoProject(errors);
+    if (!project) {
+        for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 1;
+    }
+    project->MakeCurrent();
     Engine::ApplicationOptions options;
     options.seed = static_cast<uint64_t>(seed);
     options.seeded = true;
     int ran = 0;
     double gameTime = 0;
     {
-        Engine::Application app(std::move(project), std::move(options));
+        Engine::Application app(project->settings(), std::move(options));
         if (!app.Start()) return 1;
         ran = app.Run(static_cast<int>(frames));
         gameTime = Engine::Time::timeAsDouble();
