@@ -91,6 +91,8 @@ void Lifecycle::RecomputeActive(SceneObject* root) {
     std::vector<Ref<SceneObject>> activated, deactivated;
     for (SceneObject* o : subtree) {
         Transform* p = o->transform()->parent();
+        // Moved out from under a destroyed parent, an object lives on.
+        o->destroying_ = o->destroyRequested_ || o->destroyingNow_ || (p && p->gameObject()->destroying_);
         const bool now = o->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = now;
@@ -170,12 +172,14 @@ void Lifecycle::Compact() {
 }
 
 void Lifecycle::Destroy(Object* object) {
-    if (!object || object->IsDestroying()) return;
+    // Asked for itself even under a destroying parent: it may leave that parent.
+    if (!object || object->destroyRequested_ || object->destroyingNow_) return;
     if (dynamic_cast<Transform*>(object)) {
         Log::Error("Destroying the Transform of '" + static_cast<Transform*>(object)->gameObject()->name() +
                    "' is not allowed; destroy the scene object instead");
         return;
     }
+    object->destroyRequested_ = true;
     object->destroying_ = true;
     if (auto* o = dynamic_cast<SceneObject*>(object)) {
         std::vector<SceneObject*> subtree;

@@ -69,7 +69,8 @@ public:
 
 protected:
     friend class Lifecycle;
-    bool destroying_ = false;     // Destroy was asked for
+    bool destroying_ = false;     // Destroy was asked for it or an ancestor
+    bool destroyRequested_ = false;  // Destroy was asked for it
     bool destroyingNow_ = false;  // its destroy hooks are running
 
 private:

@@ -216,3 +216,22 @@ TEST(Lifecycle, FindFirstSkipsInactiveAndFindAllCanIncludeThem) {
     EXPECT_EQ(Scenes::FindAll<Recorder>().size(), 1u);
     EXPECT_EQ(Scenes::FindAll<Recorder>(true), (std::vector<Recorder*>{ra, rb}));
 }
+
+TEST(Lifecycle, AChildMovedOutOfADestroyedTreeLivesOn) {
+    gCalls.clear();
+    EngineFixture f;
+    auto* p = f.scene().CreateObject("P");
+    auto* c = f.scene().CreateObject("C", p->transform());
+    auto* g = f.scene().CreateObject("G", p->transform());
+    AddRecorder(c);
+    Ref<SceneObject> child(c), other(g);
+    Destroy(p);
+    Destroy(g);  // asked for itself too: it goes even after leaving the tree
+    c->transform()->SetParent(nullptr);
+    g->transform()->SetParent(nullptr);
+    EXPECT_FALSE(c->IsDestroying());
+    f.RunFrame();
+    EXPECT_TRUE(child);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(Scenes::FindFirst<Recorder>(), c->GetComponent<Recorder>());
+}
