@@ -1,8 +1,7 @@
 #include "framework/flow/SceneLoading.h"
 
-#include <malloc.h>
-
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Scenes.h"
 
 namespace Strova {
@@ -12,7 +11,7 @@ void ReloadActiveScene() {
     else Engine::Log::Error("Reload: no scene is active");
 }
 
-void CollectUnreferencedMemory() { malloc_trim(0); }
+void CollectUnreferencedMemory() { Engine::Memory::CollectUnreferenced(); }
 
 void SceneLoader::Load(const std::string& name) {
     CollectUnreferencedMemory();
