@@ -13,7 +13,7 @@ namespace {
 using namespace Engine;
 
 void Report(const Component& c, const char* hook) {
-    Log::Info("frame " + std::to_string(Time::frameCount()) + ": " + c.gameObject()->name() + " " + hook);
+    Log::Info("frame " + std::to_string(Time::frameCount()) + ": " + c.sceneObject()->name() + " " + hook);
 }
 
 class HookReporter : public Component {

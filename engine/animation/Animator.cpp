@@ -133,7 +133,7 @@ int Animator::FindParameter(int hash) const {
 void Animator::Warn(int hash, const std::string& text) {
     if (std::find(warned_.begin(), warned_.end(), hash) != warned_.end()) return;
     warned_.push_back(hash);
-    const SceneObject* owner = gameObject();
+    const SceneObject* owner = sceneObject();
     Log::Warning("Animator on '" + (owner ? owner->name() : std::string()) + "': " + text);
 }
 
@@ -172,7 +172,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     EnsureBound();
     const int s = FindState(StringToHash(state));
     if (s < 0) {
-        const SceneObject* owner = gameObject();
+        const SceneObject* owner = sceneObject();
         Log::Warning("Animator.Play on '" + (owner ? owner->name() : std::string()) + "': state '" +
                      std::string(state) + "' does not exist");
         return;
@@ -184,7 +184,7 @@ void Animator::Play(int stateHash, float normalizedTime) {
     EnsureBound();
     const int s = FindState(stateHash);
     if (s < 0) {
-        const SceneObject* owner = gameObject();
+        const SceneObject* owner = sceneObject();
         Log::Warning("Animator.Play on '" + (owner ? owner->name() : std::string()) + "': no state with hash " +
                      std::to_string(stateHash));
         return;

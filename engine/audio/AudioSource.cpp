@@ -35,7 +35,7 @@ bool AudioSource::CanPlay(const char* what, const AudioClip* c) const {
                                                   : nullptr;
     if (!problem) return true;
     Log::Warning(std::string("AudioSource.") + what + " on '" +
-                 (gameObject() ? gameObject()->name() : std::string("?")) + "': " + problem);
+                 (sceneObject() ? sceneObject()->name() : std::string("?")) + "': " + problem);
     return false;
 }
 

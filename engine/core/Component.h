@@ -37,7 +37,7 @@ public:
     Component();
     ~Component() override;
 
-    SceneObject* gameObject() const { return owner_; }
+    SceneObject* sceneObject() const { return owner_; }
     Transform* transform() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;

@@ -24,7 +24,7 @@ void ReportGuardedException(const Object* where, std::string_view hook, std::exc
             line += '.';
             line += hook;
             const SceneObject* owner = nullptr;
-            if (auto* c = dynamic_cast<const Component*>(where)) owner = c->gameObject();
+            if (auto* c = dynamic_cast<const Component*>(where)) owner = c->sceneObject();
             else owner = dynamic_cast<const SceneObject*>(where);
             line += " on '";
             line += owner ? owner->name() : where->name();

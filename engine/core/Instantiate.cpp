@@ -51,7 +51,7 @@ void CloneInto(const SceneObject& src, Scene& scene, Transform* parent, Instanti
     }
     for (Transform* child : st->children()) {
         SceneObject* ignored = nullptr;
-        CloneInto(*child->gameObject(), scene, dst->transform(), remap, pairs, ignored);
+        CloneInto(*child->sceneObject(), scene, dst->transform(), remap, pairs, ignored);
     }
 }
 }  // namespace
@@ -59,7 +59,7 @@ void CloneInto(const SceneObject& src, Scene& scene, Transform* parent, Instanti
 namespace detail {
 SceneObject* CloneTree(const SceneObject& original, Transform* parent, const Vector3* position,
                        const Quaternion* rotation, InstantiateRemap& remap) {
-    Scene* scene = parent ? parent->gameObject()->scene() : (Scenes::Active() ? Scenes::Active() : Scenes::RunWide());
+    Scene* scene = parent ? parent->sceneObject()->scene() : (Scenes::Active() ? Scenes::Active() : Scenes::RunWide());
     if (!scene->IsLive()) {
         Log::Error("Instantiate: cannot place a copy under a template");
         return nullptr;

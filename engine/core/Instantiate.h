@@ -82,7 +82,7 @@ template <class T>
 T* InstantiateComponent(const T& original, Transform* parent) {
     InstantiateRemap remap;
     const Component& c = original;
-    detail::CloneTree(*c.gameObject(), parent, nullptr, nullptr, remap);
+    detail::CloneTree(*c.sceneObject(), parent, nullptr, nullptr, remap);
     return dynamic_cast<T*>(remap.Find(&original));
 }
 

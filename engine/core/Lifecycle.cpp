@@ -35,7 +35,7 @@ void Lifecycle::EndBatch() {
 }
 
 void Lifecycle::OnComponentAttached(Component* c) {
-    SceneObject* o = c->gameObject();
+    SceneObject* o = c->sceneObject();
     if (!LiveScene(o)) return;
     if (batchDepth_ > 0) {
         // Each object is recorded once, at its first component.
@@ -55,7 +55,7 @@ void Lifecycle::Awaken(Component* c) {
         Guarded(c, "OnCreate", [c] { c->OnCreate(); });
         if (!ref) return;
     }
-    if (c->enabled_ && !c->enabledState_ && !c->IsDestroying() && c->gameObject()->activeInHierarchy()) {
+    if (c->enabled_ && !c->enabledState_ && !c->IsDestroying() && c->sceneObject()->activeInHierarchy()) {
         c->enabledState_ = true;
         Guarded(c, "OnEnable", [c] { c->OnEnable(); });
         if (!ref) return;
@@ -74,7 +74,7 @@ void Lifecycle::Disable(Component* c) {
 }
 
 void Lifecycle::OnComponentEnabledChanged(Component* c) {
-    SceneObject* o = c->gameObject();
+    SceneObject* o = c->sceneObject();
     if (!LiveScene(o) || !c->created_) return;
     if (c->enabled_) Awaken(c);
     else Disable(c);
@@ -82,7 +82,7 @@ void Lifecycle::OnComponentEnabledChanged(Component* c) {
 
 void Lifecycle::CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out) {
     out.push_back(root);
-    for (Transform* child : root->transform()->children()) CollectSubtree(child->gameObject(), out);
+    for (Transform* child : root->transform()->children()) CollectSubtree(child->sceneObject(), out);
 }
 
 void Lifecycle::RecomputeActive(SceneObject* root) {
@@ -92,8 +92,8 @@ void Lifecycle::RecomputeActive(SceneObject* root) {
     for (SceneObject* o : subtree) {
         Transform* p = o->transform()->parent();
         // Moved out from under a destroyed parent, an object lives on.
-        o->destroying_ = o->destroyRequested_ || o->destroyingNow_ || (p && p->gameObject()->destroying_);
-        const bool now = o->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+        o->destroying_ = o->destroyRequested_ || o->destroyingNow_ || (p && p->sceneObject()->destroying_);
+        const bool now = o->activeSelf_ && (!p || p->sceneObject()->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = now;
         (now ? activated : deactivated).push_back(o);
@@ -175,7 +175,7 @@ void Lifecycle::Destroy(Object* object) {
     // Asked for itself even under a destroying parent: it may leave that parent.
     if (!object || object->destroyRequested_ || object->destroyingNow_) return;
     if (dynamic_cast<Transform*>(object)) {
-        Log::Error("Destroying the Transform of '" + static_cast<Transform*>(object)->gameObject()->name() +
+        Log::Error("Destroying the Transform of '" + static_cast<Transform*>(object)->sceneObject()->name() +
                    "' is not allowed; destroy the scene object instead");
         return;
     }
@@ -207,7 +207,7 @@ void Lifecycle::DestroyImmediate(Object* object) {
     if (!object) return;
     if (auto* so = dynamic_cast<SceneObject*>(object)) DestroyObjectNow(so);
     else if (auto* t = dynamic_cast<Transform*>(object))
-        Log::Error("Destroying the Transform of '" + t->gameObject()->name() +
+        Log::Error("Destroying the Transform of '" + t->sceneObject()->name() +
                    "' is not allowed; destroy the scene object instead");
     else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(c);
 }
@@ -217,7 +217,7 @@ void Lifecycle::DestroyComponentNow(Component* c) {
     if (c->destroyingNow_) return;
     c->destroyingNow_ = true;
     c->destroying_ = true;
-    SceneObject* o = c->gameObject();
+    SceneObject* o = c->sceneObject();
     if (LiveScene(o)) {
         Disable(c);
         RoutineScheduler::StopAll(c);

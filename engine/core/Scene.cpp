@@ -19,12 +19,12 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     raw->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(obj));
     if (parent) {
-        if (parent->gameObject()->scene() != this) {
-            Log::Error("CreateObject: the parent '" + parent->gameObject()->name() + "' belongs to another scene");
+        if (parent->sceneObject()->scene() != this) {
+            Log::Error("CreateObject: the parent '" + parent->sceneObject()->name() + "' belongs to another scene");
         } else {
             raw->transform()->parent_ = parent;
             parent->children_.push_back(raw->transform());
-            raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
+            raw->activeInHierarchy_ = parent->sceneObject()->activeInHierarchy();
         }
     }
     return raw;

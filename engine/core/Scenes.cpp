@@ -134,7 +134,7 @@ void Scenes::KeepAcrossLoads(SceneObject* root) {
 }
 
 SceneObject* Scenes::CreateObject(std::string name, Transform* parent) {
-    Scene* scene = parent ? parent->gameObject()->scene() : (active_ ? active_.get() : RunWide());
+    Scene* scene = parent ? parent->sceneObject()->scene() : (active_ ? active_.get() : RunWide());
     return scene->CreateObject(std::move(name), parent);
 }
 

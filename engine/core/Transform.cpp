@@ -117,7 +117,7 @@ Transform* Transform::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (Transform* c : children_) {
-        if (c->gameObject()->name() != head) continue;
+        if (c->sceneObject()->name() != head) continue;
         if (slash == std::string_view::npos) return c;
         if (Transform* t = c->Find(path.substr(slash + 1))) return t;
     }
@@ -156,12 +156,12 @@ void Transform::RemoveChild(Transform* child) {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("Cannot make '" + gameObject()->name() + "' a child of '" + newParent->gameObject()->name() +
+        Log::Error("Cannot make '" + sceneObject()->name() + "' a child of '" + newParent->sceneObject()->name() +
                    "': it would become its own ancestor");
         return;
     }
-    if (newParent && !newParent->gameObject()->scene()->IsLive() != !gameObject()->scene()->IsLive()) {
-        Log::Error("Cannot parent '" + gameObject()->name() + "' across a template and a scene");
+    if (newParent && !newParent->sceneObject()->scene()->IsLive() != !sceneObject()->scene()->IsLive()) {
+        Log::Error("Cannot parent '" + sceneObject()->name() + "' across a template and a scene");
         return;
     }
     const Vector3 worldPos = position();
@@ -170,8 +170,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) parent_->RemoveChild(this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
-    if (parent_ && parent_->gameObject()->scene() != gameObject()->scene())
-        Lifecycle::MoveToScene(gameObject(), parent_->gameObject()->scene());
+    if (parent_ && parent_->sceneObject()->scene() != sceneObject()->scene())
+        Lifecycle::MoveToScene(sceneObject(), parent_->sceneObject()->scene());
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->InverseTransformPoint(worldPos);
@@ -184,7 +184,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     Touch();
-    Lifecycle::RecomputeActive(gameObject());
+    Lifecycle::RecomputeActive(sceneObject());
 }
 
 uint64_t Transform::WorldStamp() const {

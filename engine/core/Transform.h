@@ -102,7 +102,7 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     if (includeInactive || activeInHierarchy_)
         if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
-        if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->sceneObject()->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
 
@@ -112,7 +112,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
     auto visit = [&](auto& self, const SceneObject* o) -> void {
         if (includeInactive || o->activeInHierarchy())
             for (T* t : o->GetComponents<T>()) out.push_back(t);
-        for (Transform* child : o->transform()->children()) self(self, child->gameObject());
+        for (Transform* child : o->transform()->children()) self(self, child->sceneObject());
     };
     visit(visit, this);
     return out;
@@ -121,7 +121,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 template <class T>
 T* SceneObject::GetComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
-        if (T* c = t->gameObject()->GetComponent<T>()) return c;
+        if (T* c = t->sceneObject()->GetComponent<T>()) return c;
     return nullptr;
 }
 

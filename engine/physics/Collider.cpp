@@ -52,7 +52,7 @@ void Collider::setIsTrigger(bool trigger) {
 
 RigidBody* Collider::attachedRigidbody() const {
     for (const Transform* t = transform(); t; t = t->parent())
-        for (const auto& c : t->gameObject()->components())
+        for (const auto& c : t->sceneObject()->components())
             if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->enabled() && !rb->IsDestroying()) return rb;
     return nullptr;
 }

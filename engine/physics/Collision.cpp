@@ -19,6 +19,6 @@ ContactPoint Collision::GetContact(int index) const {
     return contacts[static_cast<size_t>(index)];
 }
 
-SceneObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+SceneObject* RaycastHit::sceneObject() const { return collider ? collider->sceneObject() : nullptr; }
 
 }  // namespace Engine

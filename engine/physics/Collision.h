@@ -32,7 +32,7 @@ struct Collision {
 
     Collider* collider = nullptr;    // the other collider
     RigidBody* rigidbody = nullptr;  // its attached rigid body, if any
-    SceneObject* gameObject = nullptr;
+    SceneObject* sceneObject = nullptr;
     Transform* transform = nullptr;
     // Total impulse of the contact on the receiving side, and the velocity of
     // the receiving side relative to the other at the first contact point,
@@ -56,7 +56,7 @@ struct RaycastHit {
     // The attached rigid body's transform, else the collider's.
     Transform* transform = nullptr;
     RigidBody* rigidbody = nullptr;    // its attached rigid body, if any
-    SceneObject* gameObject() const;
+    SceneObject* sceneObject() const;
 };
 
 }  // namespace Engine

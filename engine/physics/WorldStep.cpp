@@ -42,9 +42,9 @@ void SendToObject(SceneObject& o, const char* hook, F&& f) {
 // The collider's object, then its attached body's object when that differs.
 template <class F>
 void SendToSide(Collider& collider, const char* hook, F&& f) {
-    SceneObject* first = collider.gameObject();
+    SceneObject* first = collider.sceneObject();
     RigidBody* rb = collider.attachedRigidbody();
-    const Ref<SceneObject> a(first), b(rb && rb->gameObject() != first ? rb->gameObject() : nullptr);
+    const Ref<SceneObject> a(first), b(rb && rb->sceneObject() != first ? rb->sceneObject() : nullptr);
     if (SceneObject* o = a.Get(); o && o->activeInHierarchy()) SendToObject(*o, hook, f);
     if (SceneObject* o = b.Get(); o && o->activeInHierarchy()) SendToObject(*o, hook, f);
 }
@@ -63,7 +63,7 @@ Collision MakeCollision(const Event& e, bool forA, Collider& self, Collider& oth
     Collision c;
     c.collider = &other;
     c.rigidbody = other.attachedRigidbody();
-    c.gameObject = other.gameObject();
+    c.sceneObject = other.sceneObject();
     c.transform = other.transform();
     const btScalar s = forA ? 1 : -1;
     c.impulse = FromBt(e.impulse * s);
@@ -127,7 +127,7 @@ void WorldImpl::CheckLayers() {
     for (auto& up : colliders) {
         ColliderRec* r = up.get();
         if (!r || r->dirty) continue;
-        const int layer = r->collider->gameObject()->layer();
+        const int layer = r->collider->sceneObject()->layer();
         if (layer == r->layer) continue;
         r->layer = layer;
         if (r->member) {
@@ -385,9 +385,9 @@ void WorldImpl::DeliverNow(const Event& e) {
 void WorldImpl::DeliverEvent(const Event& e) {
     if (e.kind == EventKind::JointBreak) {
         FixedJoint* j = e.joint.Get();
-        if (!j || !j->gameObject()) return;
+        if (!j || !j->sceneObject()) return;
         const float force = e.force;
-        SendToObject(*j->gameObject(), "OnJointBreak", [force](Component& c) { c.OnJointBreak(force); });
+        SendToObject(*j->sceneObject(), "OnJointBreak", [force](Component& c) { c.OnJointBreak(force); });
         if (FixedJoint* still = e.joint.Get()) Lifecycle::Destroy(still);
         return;
     }

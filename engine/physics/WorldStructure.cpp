@@ -69,7 +69,7 @@ std::string Text(const Vector3& v) {
 
 std::string Where(const Object& o) {
     std::string s = o.TypeName();
-    if (auto* c = dynamic_cast<const Component*>(&o); c && c->gameObject()) s += " on '" + c->gameObject()->name() + "'";
+    if (auto* c = dynamic_cast<const Component*>(&o); c && c->sceneObject()) s += " on '" + c->sceneObject()->name() + "'";
     return s;
 }
 
@@ -172,7 +172,7 @@ void WorldImpl::AddCollider(Collider& c) {
     ColliderRec* rec = Register(colliders, freeColliders, c);
     rec->collider = &c;
     rec->character = dynamic_cast<CharacterController*>(&c);
-    rec->layer = c.gameObject() ? c.gameObject()->layer() : 0;
+    rec->layer = c.sceneObject() ? c.sceneObject()->layer() : 0;
     listsDirty = true;
 }
 
@@ -348,7 +348,7 @@ void WorldImpl::RebuildLists() {
 
 BodyRec* WorldImpl::FindBody(const Collider& c) const {
     for (const Transform* t = c.transform(); t; t = t->parent())
-        for (const auto& comp : t->gameObject()->components())
+        for (const auto& comp : t->sceneObject()->components())
             if (auto* rb = dynamic_cast<RigidBody*>(comp.get()))
                 if (BodyRec* b = Rec(*rb)) return b;
     return nullptr;
@@ -356,7 +356,7 @@ BodyRec* WorldImpl::FindBody(const Collider& c) const {
 
 void WorldImpl::Resolve(ColliderRec& r) {
     Collider& c = *r.collider;
-    r.layer = c.gameObject()->layer();
+    r.layer = c.sceneObject()->layer();
     BodyRec* target = FindBody(c);
     const ActorKind kind = r.character      ? ActorKind::Character
                            : c.isTrigger()  ? ActorKind::Trigger
@@ -403,7 +403,7 @@ void WorldImpl::DetachMember(ColliderRec& r) {
 bool WorldImpl::ScaleUsable(const ColliderRec& r, const Vector3& scale) {
     const bool ok = Finite(scale) && scale.x != 0 && scale.y != 0 && scale.z != 0;
     if (!ok && !r.shapeReported)
-        Log::Error("Physics: '" + r.collider->gameObject()->name() + "' has a zero or non-finite scale " + Text(scale) +
+        Log::Error("Physics: '" + r.collider->sceneObject()->name() + "' has a zero or non-finite scale " + Text(scale) +
                    "; its " + r.collider->TypeName() + " stays out of the simulation until the scale is valid");
     return ok;
 }
@@ -484,7 +484,7 @@ void WorldImpl::ReportPose(bool& reported, const Object& who, const char* what, 
     if (reported) return;
     reported = true;
     const auto* c = dynamic_cast<const Component*>(&who);
-    Log::Error("Physics: '" + (c && c->gameObject() ? c->gameObject()->name() : who.name()) + "' has a non-finite " +
+    Log::Error("Physics: '" + (c && c->sceneObject() ? c->sceneObject()->name() : who.name()) + "' has a non-finite " +
                what + " " + Text(value) + "; its " + who.TypeName() + " keeps its last valid pose");
 }
 

@@ -11,7 +11,7 @@ namespace Engine {
 
 namespace {
 void ReportIndex(const LineRenderer& line, const char* what, int index) {
-    Log::Error(std::string("LineRenderer.") + what + " on '" + line.gameObject()->name() + "': index " +
+    Log::Error(std::string("LineRenderer.") + what + " on '" + line.sceneObject()->name() + "': index " +
                std::to_string(index) + " is outside 0.." + std::to_string(line.positionCount() - 1) +
                "; raise positionCount first");
 }
@@ -19,7 +19,7 @@ void ReportIndex(const LineRenderer& line, const char* what, int index) {
 
 void LineRenderer::setPositionCount(int count) {
     if (count < 0) {
-        Log::Error("LineRenderer.positionCount on '" + gameObject()->name() + "': " + std::to_string(count) +
+        Log::Error("LineRenderer.positionCount on '" + sceneObject()->name() + "': " + std::to_string(count) +
                    " is negative; use 0 or more");
         return;
     }

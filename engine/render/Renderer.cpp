@@ -42,13 +42,13 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
     all().Remove(this);
-    if (visible_ && !gameObject()->IsDestroying()) SetVisible(false);
+    if (visible_ && !sceneObject()->IsDestroying()) SetVisible(false);
     visible_ = false;
 }
 
 void Renderer::SetVisible(bool visible) {
     visible_ = visible;
-    SceneObject* owner = gameObject();
+    SceneObject* owner = sceneObject();
     const Ref<SceneObject> alive(owner);
     const auto& components = owner->components();
     Lifecycle::BeginWalk();
@@ -75,7 +75,7 @@ void Renderer::UpdateVisibility() {
         if (c->isActiveAndEnabled()) views->push_back({c->frustum(), c->cullingMask});
     });
     all().ForEach([](Renderer* r) {
-        SceneObject* o = r->gameObject();
+        SceneObject* o = r->sceneObject();
         if (!r->isActiveAndEnabled() || o->IsDestroying()) return;
         const int layer = o->layer();
         const Bounds box = r->bounds();

@@ -27,7 +27,7 @@ void RectTransform::OnDisable() { all().Remove(this); }
 Rect RectTransform::ReferenceRect(bool& parentLocal) const {
     const Transform* parent = transform()->parent();
     if (parent)
-        if (const auto* rt = parent->gameObject()->GetComponent<RectTransform>()) {
+        if (const auto* rt = parent->sceneObject()->GetComponent<RectTransform>()) {
             parentLocal = true;
             return rt->rect();
         }

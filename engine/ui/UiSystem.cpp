@@ -34,7 +34,7 @@ bool DrawsOver(const Component* a, const Component* b) {
     const int na = ChainOf(a, ca), nb = ChainOf(b, cb);
     for (int i = 0; i < std::min(na, nb); ++i) {
         if (ca[i] == cb[i]) continue;
-        if (i == 0) return ca[0]->gameObject()->GetInstanceID() > cb[0]->gameObject()->GetInstanceID();
+        if (i == 0) return ca[0]->sceneObject()->GetInstanceID() > cb[0]->sceneObject()->GetInstanceID();
         return ca[i]->GetSiblingIndex() > cb[i]->GetSiblingIndex();
     }
     return na > nb;
@@ -126,7 +126,7 @@ UiHit EventSystem::Raycast(const Vector2& point) {
     hit.element = top;
     if (!top) return hit;
     for (const Transform* t = top->transform(); t; t = t->parent())
-        for (const auto& c : t->gameObject()->components())
+        for (const auto& c : t->sceneObject()->components())
             if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) {
                 hit.control = s;
                 return hit;

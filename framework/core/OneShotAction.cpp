@@ -12,7 +12,7 @@ namespace {
 // An empty key would share one flag between every unconfigured one-shot.
 void RequireKey(const OneShotAction& action) {
     if (action.key.empty())
-        throw std::invalid_argument("OneShotAction on '" + action.gameObject()->name() +
+        throw std::invalid_argument("OneShotAction on '" + action.sceneObject()->name() +
                                     "' has no key: set its preferences key in the scene");
 }
 }  // namespace
@@ -20,7 +20,7 @@ void RequireKey(const OneShotAction& action) {
 void OneShotAction::OnEnable() {
     RequireKey(*this);
     if (Engine::Prefs::GetInt(key, 0) != 0) {
-        Engine::Destroy(gameObject());
+        Engine::Destroy(sceneObject());
         return;
     }
     onShow.Invoke();

@@ -6,7 +6,7 @@ namespace Strova {
 
 namespace {
 void FireIfTagged(const std::string& tag, Engine::Collider& other, const TriggerListenerEvent& event) {
-    Engine::SceneObject* object = other.gameObject();
+    Engine::SceneObject* object = other.sceneObject();
     if (object && object->CompareTag(tag)) event.Invoke(TriggerListenerEventPayload{object});
 }
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // staying silent for the whole run.
 void WarnWithoutRenderer(const Engine::Component& c, const char* type) {
     if (!c.GetComponent<Engine::MeshRenderer>())
-        Engine::Log::Warning(std::string(type) + " on '" + c.gameObject()->name() +
+        Engine::Log::Warning(std::string(type) + " on '" + c.sceneObject()->name() +
                              "' needs a MeshRenderer on its object; add one or it never fires");
 }
 }  // namespace

@@ -11,7 +11,7 @@ namespace Strova {
 void Multiplier::OnStart() { multiplierText->text = std::to_string(multipler) + "x"; }
 
 void Multiplier::OnTriggerEnter(Engine::Collider& other) {
-    if (!other.gameObject()->CompareTag(_targetTag)) return;
+    if (!other.sceneObject()->CompareTag(_targetTag)) return;
     // Raised before WIN, so whatever reacts to WIN sees the new multiplier.
     _multiplierService->SetMultiplier(multipler);
     if (winOnTouch) RequireGameStateManager("Multiplier").SetState(GameState::WIN);

@@ -14,7 +14,7 @@ void KinematicMover::OnPhysicsStep() {
     const GameStateManager* state = ServiceContainer::Instance().GetFromScene<GameStateManager>();
     if (!state || state->GameState() != GameState::PLAYING) return;
     auto* body = GetComponent<Engine::RigidBody>();
-    if (!body) throw std::runtime_error("KinematicMover: '" + gameObject()->name() + "' has no RigidBody");
+    if (!body) throw std::runtime_error("KinematicMover: '" + sceneObject()->name() + "' has no RigidBody");
     body->MovePosition(body->position() + transform()->forward() * (_speed * Engine::Time::deltaTime()));
 }
 

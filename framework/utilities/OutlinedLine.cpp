@@ -17,7 +17,7 @@ void OutlinedLine::SetPosition(int index, const Engine::Vector3& position) {
     if (index > count) {
         // Raising the count by one would not reach index and would leave a
         // stray point at the origin.
-        Engine::Log::Error("OutlinedLine.SetPosition on '" + gameObject()->name() + "': index " +
+        Engine::Log::Error("OutlinedLine.SetPosition on '" + sceneObject()->name() + "': index " +
                            std::to_string(index) + " is past the " + std::to_string(count) +
                            " points; append points one at a time");
         return;

@@ -61,7 +61,7 @@ TEST_F(AudioTest, ClipPlaysForItsLengthInGameTimeScaledByPitch) {
         EXPECT_NEAR(s->time(), 0.5f * (c.frames / 2) / c.frames, 1e-4f) << "pitch " << c.pitch << " scale " << c.timeScale;
         EXPECT_EQ(FramesUntilSilent(s), c.frames - c.frames / 2) << "pitch " << c.pitch << " scale " << c.timeScale;
         EXPECT_FLOAT_EQ(s->time(), 0.0f);
-        Destroy(s->gameObject());
+        Destroy(s->sceneObject());
         f.RunFrame();
     }
 }
@@ -181,7 +181,7 @@ TEST_F(AudioTest, DestroyingThePlayingClipOrSourceIsSafe) {
 
     AudioSource* t = MakeSource(half.get());
     t->Play();
-    DestroyImmediate(t->gameObject());
+    DestroyImmediate(t->sceneObject());
     f.RunFrames(2);
     EXPECT_EQ(AudioSystem::Get().ActiveSourceCount(), 0u);
 }
@@ -233,7 +233,7 @@ TEST_F(AudioTest, OpenALAndNullBackEndsShowTheSameState) {
                             std::to_string(s->oneShots().size()));
         }
         s->Stop();
-        Destroy(s->gameObject());
+        Destroy(s->sceneObject());
         f.RunFrame();
         return trace;
     };

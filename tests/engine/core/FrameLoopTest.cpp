@@ -139,7 +139,7 @@ TEST(Routines, StopWhenTheComponentIsDisabledOrDestroyed) {
     w->setEnabled(true);
     EXPECT_EQ(w->StartRoutine(Routine{}), 0u);
     id = w->StartRoutine(w->Steps());
-    DestroyImmediate(w->gameObject());
+    DestroyImmediate(w->sceneObject());
     EXPECT_FALSE(RoutineScheduler::IsRunning(id));
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
     f.RunFrames(2);

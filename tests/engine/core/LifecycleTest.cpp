@@ -20,7 +20,7 @@ std::vector<std::string> gCalls;
 class Recorder : public Component {
 public:
     bool recordFrames = false;
-    void Rec(const char* hook) { gCalls.push_back(gameObject()->name() + "." + hook); }
+    void Rec(const char* hook) { gCalls.push_back(sceneObject()->name() + "." + hook); }
     void OnCreate() override { Rec("Create"); }
     void OnEnable() override { Rec("Enable"); }
     void OnStart() override { Rec("Start"); }

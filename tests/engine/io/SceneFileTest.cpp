@@ -49,7 +49,7 @@ TEST_F(ButtonsScene, BindingsCallWithFixedArgumentAndWithTheEventValue) {
 TEST_F(ButtonsScene, InstantiatedCopyTargetsItsOwnChildAndTheOriginalOutside) {
     SceneObject* copy = Instantiate(*panel);
     ASSERT_NE(copy, nullptr);
-    Counter* copyInner = copy->transform()->GetChild(0)->gameObject()->GetComponent<Counter>();
+    Counter* copyInner = copy->transform()->GetChild(0)->sceneObject()->GetComponent<Counter>();
     ASSERT_NE(copyInner, inner);
     copy->GetComponent<Button>()->Click();
     copy->GetComponent<Button>()->Send(7);
@@ -69,7 +69,7 @@ TEST_F(ButtonsScene, RemoveAllListenersKeepsTheFilesListeners) {
 }
 
 TEST_F(ButtonsScene, DestroyedTargetIsSkipped) {
-    DestroyImmediate(inner->gameObject());
+    DestroyImmediate(inner->sceneObject());
     button->Click();
     EXPECT_EQ(score->total, 1);
     EXPECT_EQ(f.log().Count(LogLevel::Error), 0u);
@@ -90,9 +90,9 @@ TEST(TemplateFile, InstanceBindsItsOwnChildAndTheSharedAsset) {
     a->GetComponent<Button>()->Click();
     a->GetComponent<Button>()->Click();
     b->GetComponent<Button>()->Click();
-    EXPECT_EQ(a->transform()->GetChild(0)->gameObject()->GetComponent<Counter>()->total, 10);
-    EXPECT_EQ(b->transform()->GetChild(0)->gameObject()->GetComponent<Counter>()->total, 5);
-    EXPECT_EQ(coin->root()->transform()->GetChild(0)->gameObject()->GetComponent<Counter>()->total, 0);
+    EXPECT_EQ(a->transform()->GetChild(0)->sceneObject()->GetComponent<Counter>()->total, 10);
+    EXPECT_EQ(b->transform()->GetChild(0)->sceneObject()->GetComponent<Counter>()->total, 5);
+    EXPECT_EQ(coin->root()->transform()->GetChild(0)->sceneObject()->GetComponent<Counter>()->total, 0);
     EXPECT_EQ(tuning->bumps, 3);
 }
 
@@ -172,7 +172,7 @@ TEST(KindsScene, EveryFieldKindIsRead) {
     const int bumps = e->settings->bumps;
     placed->GetComponent<Button>()->Click();
     EXPECT_EQ(e->settings->bumps, bumps + 1);
-    EXPECT_EQ(placed->transform()->GetChild(0)->gameObject()->GetComponent<Counter>()->total, 0);
+    EXPECT_EQ(placed->transform()->GetChild(0)->sceneObject()->GetComponent<Counter>()->total, 0);
 
     // An enum-valued event wired to a zero-argument operation and to SetActive(false).
     e->onMode.Invoke(Mode::Fast);
@@ -182,7 +182,7 @@ TEST(KindsScene, EveryFieldKindIsRead) {
     // Instantiate copies registered fields and remaps references into the copy.
     SceneObject* copy = Instantiate(*all);
     auto* c = copy->GetComponent<Everything>();
-    SceneObject* copyChild = copy->transform()->GetChild(0)->gameObject();
+    SceneObject* copyChild = copy->transform()->GetChild(0)->sceneObject();
     EXPECT_EQ(c->count, -7);
     EXPECT_EQ(c->curve, e->curve);
     EXPECT_EQ(c->slots[0].anchor.Get(), copyChild);

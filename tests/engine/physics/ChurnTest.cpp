@@ -36,7 +36,7 @@ private:
         switch (Pick(8)) {
             case 0: other.setEnabled(!other.enabled()); break;
             case 1: if (auto* rb = other.attachedRigidbody()) DestroyImmediate(rb); break;
-            case 2: Destroy(other.gameObject()); break;
+            case 2: Destroy(other.sceneObject()); break;
             case 3: if (auto* mine = GetComponent<Collider>(); mine && mine != &other) Physics::IgnoreCollision(*mine, other); break;
             case 4: other.setIsTrigger(!other.isTrigger()); break;
             default: break;

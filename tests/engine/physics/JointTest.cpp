@@ -49,7 +49,7 @@ Wall BuildWall(Scene& s, int width, int height, float breakForce) {
             if (x > 0) join(b, grid[y][x - 1]);
             if (y > 0) {
                 join(b, grid[y - 1][x]);
-                if (x > 0) join(grid[y][x - 1]->gameObject(), grid[y - 1][x]);
+                if (x > 0) join(grid[y][x - 1]->sceneObject(), grid[y - 1][x]);
             }
         }
     return w;

@@ -38,7 +38,7 @@ TEST(Queries, RaycastHitsTheNearestOfTwoBoxesAndRespectsTheLayerMask) {
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
     EXPECT_EQ(hit.rigidbody, farBody);
     EXPECT_EQ(hit.transform, far->transform());
-    EXPECT_EQ(hit.gameObject(), farShell);
+    EXPECT_EQ(hit.sceneObject(), farShell);
 
     EXPECT_FALSE(Physics::Raycast(Vector3::zero, Vector3::forward, hit, Physics::kInfinity, LayerMask::Of(5)));
     EXPECT_FALSE(Physics::Raycast(Vector3::zero, Vector3::forward, hit, 4.0f));

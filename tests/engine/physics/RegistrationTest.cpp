@@ -64,6 +64,6 @@ TEST(PhysicsRegistration, InstantiateCopiesFieldsAndRemapsTheConnectedBody) {
     EXPECT_EQ(static_cast<int>(copy->GetComponent<RigidBody>()->constraints()), 94);
     auto* copyJoint = copy->GetComponent<FixedJoint>();
     EXPECT_EQ(copyJoint->breakForce(), 0.1f);
-    EXPECT_EQ(copyJoint->connectedBody(), copy->transform()->GetChild(0)->gameObject()->GetComponent<RigidBody>());
+    EXPECT_EQ(copyJoint->connectedBody(), copy->transform()->GetChild(0)->sceneObject()->GetComponent<RigidBody>());
     EXPECT_EQ(PhysicsWorld::Current().colliderCount(), 2);
 }

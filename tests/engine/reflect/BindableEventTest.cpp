@@ -107,7 +107,7 @@ TEST_F(BindableEventTest, DestroyedTargetsAreSkipped) {
     ev.AddPersistentCall(Call(b, "Add", ArgValue::Int(2)));
     ev.AddListener(a, &Counter::OnValue);
     ev.AddListener(b, &Counter::OnValue);
-    DestroyImmediate(a->gameObject());
+    DestroyImmediate(a->sceneObject());
     ev.Invoke(7);
     EXPECT_EQ(calls, (std::vector<std::string>{"B.Add(2)", "runtime B(7)"}));
 }

@@ -344,7 +344,7 @@ TEST_F(TweenTest, CallbacksOfADestroyedOwnerAreSkipped) {
     Tween::Move(t, {1, 0, 0}, 0.1f).OnComplete([&called] { called = true; }, owner);
     Lens::pokes = 0;
     Tween::DelayedCall(0.1f, owner, &Lens::Poke);
-    DestroyImmediate(owner->gameObject());
+    DestroyImmediate(owner->sceneObject());
     f.RunFrames(10);
     EXPECT_FALSE(called);
     EXPECT_EQ(Lens::pokes, 0);
@@ -367,7 +367,7 @@ TEST_F(TweenTest, FloatTweenOfAComponentDiesWithIt) {
     EXPECT_EQ(noAlloc.Count(), 0u);
     f.RunFrame();
     EXPECT_NEAR(lens->fov, 80 - 80 * EvaluateEase(Ease::OutQuad, 1 / 60.0f), 1e-3f);
-    DestroyImmediate(lens->gameObject());
+    DestroyImmediate(lens->sceneObject());
     f.RunFrame();
     EXPECT_FALSE(last.IsActive());
     EXPECT_FALSE(zoom.IsActive());
@@ -500,7 +500,7 @@ public:
 TEST_F(TweenTest, SteadyCreateAndFinishAllocatesNothingAfterWarmUp) {
     auto* a = Make("A");
     auto* b = Make("B");
-    auto* m = a->gameObject()->AddComponent<Mover>();
+    auto* m = a->sceneObject()->AddComponent<Mover>();
     const AnimationCurve curve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     const Vector3 points[] = {{1, 0, 0}, {1, 0, 1}, {2, 0, 1}};
     auto cycle = [&] {

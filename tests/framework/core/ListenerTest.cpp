@@ -42,13 +42,13 @@ TEST_F(ListenerTest, EventListenerStaysSubscribedUntilItIsDestroyed) {
     x->Dispatch();
     EXPECT_EQ(heard, 3);
 
-    listener->gameObject()->SetActive(false);
+    listener->sceneObject()->SetActive(false);
     x->Dispatch();
     EXPECT_EQ(heard, 4) << "deactivation does not unsubscribe";
 
     listener->Enable();
     listener->Enable();
-    Engine::Destroy(listener->gameObject());
+    Engine::Destroy(listener->sceneObject());
     f.RunFrame();
     EXPECT_EQ(x->SubscriberCount(), 1u) << "only the channel's own bindable event is left";
     x->Dispatch();  // would call into the destroyed listener otherwise
@@ -60,8 +60,8 @@ TEST_F(ListenerTest, ListenersWithoutTheirChannelFailOnCreationAndDestruction) {
     EXPECT_EQ(f.log().Count(Engine::LogLevel::Error), 2u);
     EXPECT_TRUE(f.log().Contains(Engine::LogLevel::Error, "Strova::EventSO"));
     EXPECT_TRUE(f.log().Contains(Engine::LogLevel::Error, "Strova::IntEventSO"));
-    Engine::DestroyImmediate(plain->gameObject());
-    Engine::DestroyImmediate(ints->gameObject());
+    Engine::DestroyImmediate(plain->sceneObject());
+    Engine::DestroyImmediate(ints->sceneObject());
     EXPECT_EQ(f.log().Count(Engine::LogLevel::Error), 4u);
 }
 
@@ -98,7 +98,7 @@ TEST_F(ListenerTest, EventsListenerWalksListenersThenChannelsInArrayOrder) {
     EXPECT_EQ(x->SubscriberCount(), 4u);
 
     listener->AttachEvents(0);  // bound once more: destruction must take this out too
-    Engine::DestroyImmediate(listener->gameObject());
+    Engine::DestroyImmediate(listener->sceneObject());
     EXPECT_EQ(x->SubscriberCount(), 1u);
     EXPECT_EQ(y->SubscriberCount(), 1u);
 }
@@ -112,10 +112,10 @@ TEST_F(ListenerTest, DataListenersForwardTheDispatchedValue) {
     intListener->onEventListener.AddListener([this](int v) { calls.push_back(std::to_string(v)); });
     actorListener->onEventListener.AddListener([this](Engine::SceneObject* o) { calls.push_back(o->name()); });
     ints->Dispatch(42);
-    actors->Dispatch(intListener->gameObject());
+    actors->Dispatch(intListener->sceneObject());
     EXPECT_EQ(calls, (Calls{"42", "I"}));
 
-    Engine::DestroyImmediate(intListener->gameObject());
+    Engine::DestroyImmediate(intListener->sceneObject());
     EXPECT_EQ(ints->SubscriberCount(), 0u);
     ints->Dispatch(1);
 }

@@ -98,8 +98,8 @@ TEST_F(ServiceContainerTest, GetFromSceneRemembersEmptyAnswersUntilTheNextScene)
     f.RunFrame();
     Manager* now = c.GetFromScene<Manager>();
     ASSERT_NE(now, nullptr);
-    EXPECT_EQ(now->gameObject()->scene(), Engine::Scenes::Active());
-    EXPECT_EQ(now->gameObject()->name(), "M");
+    EXPECT_EQ(now->sceneObject()->scene(), Engine::Scenes::Active());
+    EXPECT_EQ(now->sceneObject()->name(), "M");
     Engine::Scenes::ReloadActive();
     f.RunFrame();
     Manager* next = c.GetFromScene<Manager>();

@@ -50,14 +50,14 @@ protected:
     static std::vector<std::pair<std::string, float>> Track(const ILevel& level) {
         std::vector<std::pair<std::string, float>> out;
         for (Engine::Transform* child : level.LevelActor()->transform()->children())
-            out.emplace_back(child->gameObject()->name(), child->position().z);
+            out.emplace_back(child->sceneObject()->name(), child->position().z);
         return out;
     }
     // Every slice starts where the one before it ends.
     static void ExpectContiguous(const ILevel& level) {
         const auto& children = level.LevelActor()->transform()->children();
         for (size_t i = 1; i < children.size(); ++i) {
-            auto* before = children[i - 1]->gameObject()->GetComponent<LevelSliceBase>();
+            auto* before = children[i - 1]->sceneObject()->GetComponent<LevelSliceBase>();
             EXPECT_EQ(children[i]->position(), before->Edge()) << "slice " << i;
         }
     }
@@ -87,7 +87,7 @@ TEST_F(LevelRecipeTest, RequiredsThenRandomSlicesThenASimpleEnd) {
     EXPECT_TRUE(Gates(*level).empty());
     auto& payload = dynamic_cast<LevelRecipePayload&>(*level);
     ASSERT_NE(payload.PlayerSpawner(), nullptr);
-    EXPECT_EQ(payload.PlayerSpawner()->gameObject()->name(), "Start");
+    EXPECT_EQ(payload.PlayerSpawner()->sceneObject()->name(), "Start");
     EXPECT_EQ(&payload.Data(), &payload);
     EXPECT_EQ(recipe->Slices(), 4);
 }

@@ -25,11 +25,11 @@ protected:
 
     void ExpectBoth(const std::vector<Vector3>& points) {
         for (const LineRenderer* r : {line, outline}) {
-            ASSERT_EQ(r->positionCount(), static_cast<int>(points.size())) << r->gameObject()->name();
+            ASSERT_EQ(r->positionCount(), static_cast<int>(points.size())) << r->sceneObject()->name();
             for (size_t i = 0; i < points.size(); ++i) {
-                EXPECT_EQ(r->positions[i].x, points[i].x) << r->gameObject()->name() << " point " << i;
-                EXPECT_EQ(r->positions[i].y, points[i].y) << r->gameObject()->name() << " point " << i;
-                EXPECT_EQ(r->positions[i].z, points[i].z) << r->gameObject()->name() << " point " << i;
+                EXPECT_EQ(r->positions[i].x, points[i].x) << r->sceneObject()->name() << " point " << i;
+                EXPECT_EQ(r->positions[i].y, points[i].y) << r->sceneObject()->name() << " point " << i;
+                EXPECT_EQ(r->positions[i].z, points[i].z) << r->sceneObject()->name() << " point " << i;
             }
         }
     }
