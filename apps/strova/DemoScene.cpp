@@ -38,7 +38,7 @@ public:
 // Spawns a copy of its template after a while and destroys it again.
 class Spawner : public Component {
 public:
-    Ref<Template> prefab;
+    Ref<Template> spark;
     float delay = 0.05f;
     float lifetime = 0.05f;
     Vector3 spawnPosition = Vector3::zero;
@@ -48,7 +48,7 @@ public:
 private:
     Routine Cycle() {
         co_await WaitSeconds{delay};
-        SceneObject* copy = Instantiate(*prefab, spawnPosition, Quaternion::identity);
+        SceneObject* copy = Instantiate(*spark, spawnPosition, Quaternion::identity);
         Log::Info("frame " + std::to_string(Time::frameCount()) + ": spawned " + copy->name());
         co_await WaitSeconds{lifetime};
         Destroy(copy);
@@ -60,7 +60,7 @@ void RegisterDemoTypes(TypeRegistry& r) {
     r.Component<HookReporter>("StrovaDemo::HookReporter");
     r.Component<Spinner>("StrovaDemo::Spinner").Field("degreesPerSecond", &Spinner::degreesPerSecond);
     r.Component<Spawner>("StrovaDemo::Spawner")
-        .Field("prefab", &Spawner::prefab)
+        .Field("spark", &Spawner::spark)
         .Field("delay", &Spawner::delay)
         .Field("lifetime", &Spawner::lifetime)
         .Field("spawnPosition", &Spawner::spawnPosition);

@@ -121,7 +121,7 @@ void AudioSource::setTime(float seconds) {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && clip) Play();
+    if (playOnEnable && clip) Play();
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -34,7 +34,7 @@ public:
     float pitch = 1.0f;
     bool loop = false;
     bool mute = false;
-    bool playOnAwake = true;
+    bool playOnEnable = true;
 
     // (Re)starts `clip` from the beginning (or from the time set while it was
     // stopped). Warns and does nothing without a clip or while disabled.

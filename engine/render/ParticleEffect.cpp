@@ -27,7 +27,7 @@ float ParticleEffect::time() const {
 }
 
 void ParticleEffect::OnEnable() {
-    if (playOnAwake) Play();
+    if (playOnEnable) Play();
 }
 
 void ParticleEffect::OnDisable() { Stop(); }

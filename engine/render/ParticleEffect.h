@@ -12,7 +12,7 @@ public:
     float duration = 5.0f;
     bool loop = false;
     // Plays whenever the component is enabled.
-    bool playOnAwake = true;
+    bool playOnEnable = true;
     Color startColor = Color::white;
     float startSize = 1.0f;
     float startSpeed = 5.0f;

@@ -70,7 +70,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.Component<ParticleEffect>("Engine::ParticleEffect")
         .Field("duration", &ParticleEffect::duration)
         .Field("loop", &ParticleEffect::loop)
-        .Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Field("playOnEnable", &ParticleEffect::playOnEnable)
         .Field("startColor", &ParticleEffect::startColor)
         .Field("startSize", &ParticleEffect::startSize)
         .Field("startSpeed", &ParticleEffect::startSpeed)

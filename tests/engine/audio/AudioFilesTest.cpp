@@ -40,7 +40,7 @@ TEST(AudioFiles, SceneSourcePlaysClipAssetsFromWavAndTone) {
             {"type": "Engine::AudioSource", "fields": {"clip": {"asset": "Beep"}, "volume": 0.5}},
             {"type": "Engine::AudioListener"}]},
         {"id": "hum", "name": "Hum", "components": [
-            {"type": "Engine::AudioSource", "fields": {"clip": {"asset": "Hum"}, "pitch": 2, "playOnAwake": false}}]}]})");
+            {"type": "Engine::AudioSource", "fields": {"clip": {"asset": "Hum"}, "pitch": 2, "playOnEnable": false}}]}]})");
 
     LogCapture log;
     auto project = Project::ForFolder(dir);
@@ -56,7 +56,7 @@ TEST(AudioFiles, SceneSourcePlaysClipAssetsFromWavAndTone) {
         ASSERT_TRUE(speaker->clip);
         EXPECT_FLOAT_EQ(speaker->clip->length(), 1.0f);
         EXPECT_FLOAT_EQ(speaker->volume, 0.5f);
-        EXPECT_TRUE(speaker->isPlaying());  // playOnAwake
+        EXPECT_TRUE(speaker->isPlaying());  // playOnEnable
         ASSERT_TRUE(hum->clip);
         EXPECT_FLOAT_EQ(hum->clip->length(), 0.25f);
         EXPECT_FALSE(hum->isPlaying());

@@ -23,7 +23,7 @@ protected:
     AudioSource* MakeSource(AudioClip* clip = nullptr) {
         auto* o = f.scene().CreateObject("Speaker");
         auto* s = o->AddComponent<AudioSource>();
-        s->playOnAwake = false;
+        s->playOnEnable = false;
         s->clip = clip;
         return s;
     }
@@ -152,7 +152,7 @@ TEST_F(AudioTest, PlayOnAwakeAndDisablingStops) {
     auto* s = o->AddComponent<AudioSource>();
     s->clip = half.get();
     EXPECT_FALSE(s->isPlaying());
-    o->SetActive(true);  // OnEnable with playOnAwake
+    o->SetActive(true);  // OnEnable with playOnEnable
     EXPECT_TRUE(s->isPlaying());
     f.RunFrames(2);
     s->setEnabled(false);
