@@ -1,9 +1,9 @@
 #include "apps/strova/DemoScene.h"
 
-#include <filesystem>
 #include <string>
 
 #include "apps/strova/AllTypes.h"
+#include "apps/strova/Commands.h"
 #include "engine/core/Core.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -64,17 +64,6 @@ void RegisterDemoTypes(TypeRegistry& r) {
         .Field("delay", &Spawner::delay)
         .Field("lifetime", &Spawner::lifetime)
         .Field("spawnPosition", &Spawner::spawnPosition);
-}
-
-std::string GamesPath(const std::string& relative) {
-    namespace fs = std::filesystem;
-    const fs::path here = fs::path("games") / relative;
-    if (fs::exists(here)) return here.string();
-#ifdef STROVA_SOURCE_DIR
-    const fs::path source = fs::path(STROVA_SOURCE_DIR) / "games" / relative;
-    if (fs::exists(source)) return source.string();
-#endif
-    return here.string();
 }
 
 std::unique_ptr<Project> OpenDemoProject(std::vector<std::string>& errors) {

@@ -16,8 +16,5 @@ namespace StrovaCli {
 void RegisterDemoTypes(Engine::TypeRegistry& registry);
 // Opens games/demo/project.json (from the working folder, else the source tree).
 std::unique_ptr<Engine::Project> OpenDemoProject(std::vector<std::string>& errors);
-// A path under games/ as it exists from here: the working folder first, then
-// the source tree the program was built from.
-std::string GamesPath(const std::string& relative);
 
 }  // namespace StrovaCli

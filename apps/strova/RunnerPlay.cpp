@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/strova/AllTypes.h"
+#include "apps/strova/Commands.h"
 #include "engine/core/Core.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Project.h"
@@ -94,7 +95,8 @@ int GateMultiplier() {
 int PlayRunner(const RunnerPlayOptions& options, std::FILE* out) {
     RegisterAllTypes(Engine::TypeRegistry::Global());
     std::vector<std::string> errors;
-    auto project = Engine::Project::Open(options.project, errors);
+    auto project =
+        Engine::Project::Open(options.project.empty() ? GamesPath("runner/project.json") : options.project, errors);
     if (!project) {
         for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 1;

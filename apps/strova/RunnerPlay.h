@@ -9,7 +9,7 @@
 namespace StrovaCli {
 
 struct RunnerPlayOptions {
-    std::string project = "games/runner/project.json";
+    std::string project;  // empty: games/runner/project.json, found from any folder
     std::string prefsPath;  // empty: the installation's store (or a fresh one)
     bool fresh = false;     // a temporary store that starts empty and is thrown away
     int levels = 1;
