@@ -17,8 +17,8 @@ namespace {
 const char* const kTypesUsage =
     "Usage: strova types [--json]\n"
     "Lists every registered type: components, data assets, records, enums and objects, with\n"
-    "their fields (name and kind) and the operations that bindings may call. --json prints the\n"
-    "same as one JSON document.\n";
+    "their fields (name and kind; \"required\" when the author must fill it in) and the operations\n"
+    "that bindings may call. --json prints the same as one JSON document.\n";
 
 nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t) {
     nlohmann::json j;
@@ -35,6 +35,7 @@ nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t
     for (const Engine::FieldInfo* f : t.Fields()) {
         nlohmann::json fj{{"name", f->name}, {"type", f->type->Describe(r)}, {"kind", Engine::ToString(f->type->kind())}};
         if (!f->aliases.empty()) fj["aliases"] = f->aliases;
+        if (f->required) fj["required"] = true;
         if (f->owner != &t) fj["from"] = f->owner->name();
         j["fields"].push_back(std::move(fj));
     }
@@ -62,6 +63,7 @@ void PrintText(const nlohmann::json& t) {
     if (t.contains("fields"))
         for (const auto& f : t["fields"]) {
             std::string line = "  " + f["name"].get<std::string>() + ": " + f["type"].get<std::string>();
+            if (f.contains("required")) line += "  (required)";
             if (f.contains("from")) line += "  (from " + f["from"].get<std::string>() + ")";
             std::printf("%s\n", line.c_str());
         }

@@ -1,5 +1,6 @@
 // strova validate PROJECT_OR_FILE...: checks project, scene, template and
-// asset files against the registered types; every error on its own line.
+// asset files against the registered types; every error and warning on its
+// own line.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +28,9 @@ const char* const kValidateUsage =
     "Checks each project file (its scenes and every file in its asset and resources folders),\n"
     "scene, template or asset file, and each folder's JSON files, without running anything.\n"
     "Files are checked in the project whose project.json is nearest above them.\n"
-    "Prints every error, one a line (file: /json/path: what was expected and found);\n"
-    "exits 0 when everything is valid, 1 when there are errors, 2 on bad usage.\n";
+    "Prints every error, one a line (file: /json/path: what was expected and found), and a\n"
+    "warning for each required reference left empty (warning: file: /json/path: ...);\n"
+    "exits 0 when there are no errors (warnings or not), 1 when there are, 2 on bad usage.\n";
 
 bool IsProjectFile(const fs::path& file) {
     std::vector<std::string> ignored;
@@ -69,18 +71,24 @@ public:
     }
 
     void Check(const fs::path& file) {
-        std::vector<std::string> errors;
-        if (Engine::Project* p = ProjectFor(file, errors)) p->CheckFile(Friendly(file), errors);
+        std::vector<std::string> errors, warnings;
+        if (Engine::Project* p = ProjectFor(file, errors)) p->CheckFile(Friendly(file), errors, &warnings);
         for (auto& e : errors)
             if (printed_.insert(e).second) std::printf("%s\n", e.c_str());
+        for (auto& w : warnings)
+            if (warned_.insert(w).second) std::printf("warning: %s\n", w.c_str());
     }
 
     size_t errorCount() const { return printed_.size(); }
+    size_t warningCount() const { return warned_.size(); }
 
 private:
     std::map<std::string, std::unique_ptr<Engine::Project>> projects_;
     std::set<std::string> printed_;
+    std::set<std::string> warned_;
 };
+
+std::string Count(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 }  // namespace
 
@@ -115,9 +123,11 @@ int RunValidate(const Args& args) {
     Validator v;
     for (const auto& f : files) v.Check(f);
     std::fflush(stdout);
-    if (v.errorCount() == 0) return 0;
-    std::fprintf(stderr, "strova validate: %zu error%s\n", v.errorCount(), v.errorCount() == 1 ? "" : "s");
-    return 1;
+    if (v.errorCount() == 0 && v.warningCount() == 0) return 0;
+    std::string summary = v.errorCount() ? Count(v.errorCount(), "error") : std::string();
+    if (v.warningCount()) summary += (summary.empty() ? "" : ", ") + Count(v.warningCount(), "warning");
+    std::fprintf(stderr, "strova validate: %s\n", summary.c_str());
+    return v.errorCount() == 0 ? 0 : 1;
 }
 
 }  // namespace StrovaCli

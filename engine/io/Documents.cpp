@@ -49,6 +49,31 @@ const std::string* StringAt(const Json& j, const char* key) {
     return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
+void DependsOn(DocEntry& e, DocEntry* d) {
+    if (d && d != &e && std::find(e.deps.begin(), e.deps.end(), d) == e.deps.end()) e.deps.push_back(d);
+}
+
+// A required reference that the fields at ctx's path leave out (when that
+// means empty) or set to null. Only a warning: the file still loads.
+void WarnEmptyRequired(DocEntry& e, ReadContext& ctx, const Json* fields, const TypeInfo& type, bool missingIsEmpty) {
+    if (fields && !fields->is_object()) return;  // an error already
+    for (const FieldInfo* f : type.Fields()) {
+        if (!f->required || f->type->kind() != ValueKind::Reference) continue;
+        std::string key = f->name;
+        const Json* value = nullptr;
+        if (fields) {
+            auto it = fields->find(f->name);
+            for (size_t a = 0; it == fields->end() && a < f->aliases.size(); ++a)
+                if ((it = fields->find(f->aliases[a])) != fields->end()) key = f->aliases[a];
+            if (it != fields->end()) value = &*it;
+        }
+        if (value ? !value->is_null() : !missingIsEmpty) continue;
+        PathScope at(ctx, key);
+        e.warnings.push_back(
+            FileError(e.display, ctx.Path(), "required field '" + f->name + "' of " + type.name() + " is empty"));
+    }
+}
+
 }  // namespace
 
 const char* ToString(FileKind kind) {
@@ -160,6 +185,13 @@ void Project::Impl::CollectErrors(DocEntry& e, std::vector<std::string>& out, st
     for (DocEntry* d : e.failedDeps) CollectErrors(*d, out, seen);
 }
 
+void Project::Impl::CollectWarnings(const DocEntry& e, std::vector<std::string>& out,
+                                    std::set<const DocEntry*>& seen) const {
+    if (!seen.insert(&e).second) return;
+    out.insert(out.end(), e.warnings.begin(), e.warnings.end());
+    for (const DocEntry* d : e.deps) CollectWarnings(*d, out, seen);
+}
+
 void Project::Impl::CheckTree(DocEntry& e, const Json& objects, bool single, ReadContext& ctx) {
     if (single) {
         PathScope at(ctx, "root");
@@ -241,6 +273,7 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
             ctx.Error(std::string("expected a template file, got a ") + ToString(t->kind) + " file");
         } else {
             node->instanceOf = t;
+            DependsOn(e, t);
         }
     }
     if (components) {
@@ -343,6 +376,8 @@ struct ValuesWalk {
             } else if (found == types.size()) {
                 ctx.Error("the template's root has no " + T->name() + " component (it has " + TypeNames(types) + ")");
             } else if (!o) {
+                // Left out here means the template's value, so only an explicit null is empty.
+                WarnEmptyRequired(e, ctx, &fields, *types[found], false);
                 Reading::Fields(fields, nullptr, *types[found], ctx);
             } else if (Component* c = built->components[node.index][found]) {
                 Guarded(c, "fields", [&] { Reading::Fields(fields, static_cast<Object*>(c), *types[found], ctx); });
@@ -369,13 +404,15 @@ struct ValuesWalk {
             } else if (key == "components") {
                 for (size_t i = 0; i < node.components.size(); ++i) {
                     const TreeNode::Comp& c = node.components[i];
-                    if (!c.type || !c.fields) continue;
+                    if (!c.type) continue;
                     PathScope item(ctx, i);
                     PathScope fields(ctx, "fields");
                     if (!built) {
-                        Reading::Fields(*c.fields, nullptr, *c.type, ctx);
+                        WarnEmptyRequired(e, ctx, c.fields, *c.type, true);
+                        if (c.fields) Reading::Fields(*c.fields, nullptr, *c.type, ctx);
                         continue;
                     }
+                    if (!c.fields) continue;
                     // Setters are user code; one that throws leaves the rest of the scene alone.
                     Component* owner = built->components[node.index][i + 1];
                     if (owner)
@@ -463,10 +500,10 @@ void Project::Impl::CheckAssetDoc(DocEntry& e, ReadContext& ctx) {
         PathScope at(ctx, "name");
         ctx.Expected("a string", *it);
     }
-    if (auto it = e.doc.find("fields"); it != e.doc.end()) {
-        PathScope at(ctx, "fields");
-        Reading::Fields(*it, nullptr, *e.assetType, ctx);
-    }
+    const auto it = e.doc.find("fields");
+    PathScope at(ctx, "fields");
+    WarnEmptyRequired(e, ctx, it != e.doc.end() ? &*it : nullptr, *e.assetType, true);
+    if (it != e.doc.end()) Reading::Fields(*it, nullptr, *e.assetType, ctx);
 }
 
 // ---------------------------------------------------------------- resolving
@@ -549,6 +586,7 @@ bool DocResolver::Dependency(DocEntry* d, const std::string& why, std::string_vi
                   (kind == FileKind::Asset ? "an asset file" : "a template file"));
         return false;
     }
+    DependsOn(e_, d);
     return true;
 }
 

@@ -58,6 +58,8 @@ public:
         return true;
     }
 
+    const std::string& path() const { return path_; }
+
     void Build(Scene& scene) override {
         auto p = project_.lock();
         if (!p || !entry_) return;
@@ -361,30 +363,48 @@ const ProjectSettings& Project::settings() const { return impl_->settings; }
 const fs::path& Project::folder() const { return impl_->folder; }
 const TypeRegistry& Project::registry() const { return impl_->registry; }
 
-bool Project::CheckFile(const fs::path& file, std::vector<std::string>& errors) {
+namespace {
+void AddNew(std::vector<std::string>& to, std::vector<std::string>& from) {
+    for (auto& s : from)
+        if (std::find(to.begin(), to.end(), s) == to.end()) to.push_back(std::move(s));
+}
+}  // namespace
+
+bool Project::CheckFile(const fs::path& file, std::vector<std::string>& errors, std::vector<std::string>* warnings) {
     std::error_code ec;
     const fs::path full = fs::weakly_canonical(fs::absolute(file, ec), ec);
     if (!impl_->projectFile.empty() && full == fs::weakly_canonical(fs::absolute(impl_->projectFile, ec), ec))
-        return CheckAll(errors);
+        return CheckAll(errors, warnings);
     if (!fs::is_regular_file(full, ec)) {
         errors.push_back(FileError(Generic(file), {}, "file not found"));
         return false;
     }
     DocEntry& e = impl_->Entry(full);
-    if (impl_->Check(e)) return true;
+    const bool ok = impl_->Check(e);
+    if (warnings) {
+        std::set<const DocEntry*> seen;
+        std::vector<std::string> found;
+        impl_->CollectWarnings(e, found, seen);
+        AddNew(*warnings, found);
+    }
+    if (ok) return true;
     std::set<const DocEntry*> seen;
     impl_->CollectErrors(e, errors, seen);
     return false;
 }
 
-bool Project::CheckAll(std::vector<std::string>& errors) {
-    std::set<const DocEntry*> seen;
+bool Project::CheckAll(std::vector<std::string>& errors, std::vector<std::string>* warnings) {
+    std::set<const DocEntry*> seen, warned;
+    std::vector<std::string> found;
     bool ok = true;
     for (const auto& s : impl_->settings.scenes) {
         std::vector<std::string> sceneErrors;
         if (!s.source->Prepare(sceneErrors)) ok = false;
-        for (auto& e : sceneErrors)
-            if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
+        AddNew(errors, sceneErrors);
+        std::string why;
+        const auto* file = dynamic_cast<const FileSceneSource*>(s.source.get());
+        if (DocEntry* e = file && warnings ? impl_->FindFile(file->path(), why) : nullptr)
+            impl_->CollectWarnings(*e, found, warned);
     }
     std::vector<fs::path> roots;
     for (const auto& f : impl_->settings.assetFolders) roots.push_back(impl_->canonicalFolder / f);
@@ -400,13 +420,15 @@ bool Project::CheckAll(std::vector<std::string>& errors) {
     files.erase(std::unique(files.begin(), files.end()), files.end());
     for (const auto& f : files) {
         DocEntry& e = impl_->Entry(f);
-        if (impl_->Check(e)) continue;
+        const bool fileOk = impl_->Check(e);
+        if (warnings) impl_->CollectWarnings(e, found, warned);
+        if (fileOk) continue;
         ok = false;
         std::vector<std::string> fileErrors;
         impl_->CollectErrors(e, fileErrors, seen);
-        for (auto& err : fileErrors)
-            if (std::find(errors.begin(), errors.end(), err) == errors.end()) errors.push_back(std::move(err));
+        AddNew(errors, fileErrors);
     }
+    if (warnings) AddNew(*warnings, found);
     return ok;
 }
 

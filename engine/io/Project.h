@@ -46,11 +46,14 @@ public:
     const TypeRegistry& registry() const;
 
     // Checks one file of any kind (by its "kind"), creating nothing. Errors
-    // of the files it refers to that have errors are listed too.
-    bool CheckFile(const std::filesystem::path& file, std::vector<std::string>& errors);
+    // of the files it refers to that have errors are listed too. Warnings
+    // (required references left empty, in it and in what it refers to) do
+    // not make it fail; they are only listed when asked for.
+    bool CheckFile(const std::filesystem::path& file, std::vector<std::string>& errors,
+                   std::vector<std::string>* warnings = nullptr);
     // The project file's scenes, and every JSON file in the asset and
     // resources folders.
-    bool CheckAll(std::vector<std::string>& errors);
+    bool CheckAll(std::vector<std::string>& errors, std::vector<std::string>* warnings = nullptr);
 
     // By project-relative path, or for assets also by name (the file name
     // without ".json", found in the asset and resources folders).

@@ -57,6 +57,9 @@ struct DocEntry {
     State state = State::Unread;
     std::vector<std::string> errors;
     std::vector<DocEntry*> failedDeps;
+    // Found while checking; they never refuse the file and loading never shows them.
+    std::vector<std::string> warnings;
+    std::vector<DocEntry*> deps;  // templates and assets it refers to
     Json doc;
     Tree tree;
     const TypeInfo* assetType = nullptr;
@@ -90,6 +93,7 @@ struct Project::Impl : std::enable_shared_from_this<Impl> {
     // Reads and checks a file once; false when it has errors.
     bool Check(DocEntry& e);
     void CollectErrors(DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen) const;
+    void CollectWarnings(const DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen) const;
 
     DataAsset* LoadAsset(DocEntry& e, std::vector<std::string>& errors);
     Template* LoadTemplate(DocEntry& e, std::vector<std::string>& errors);

@@ -15,9 +15,12 @@
 //   }
 //
 // Overloaded operations name their signature: .Operation<void(int)>("Add", &T::Add).
+// A field the author must fill in: .Field("levelService", &T::levelService).Required()
+// (nothing changes at run time; `strova validate` warns of a reference left empty).
 // Renamed types and fields stay loadable: .Alias("OldName"), .FieldAlias("old", "current").
 // Registering the same type again is harmless (fields and operations already
 // there are kept), so registration functions may run more than once.
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -63,6 +66,7 @@ struct FieldInfo {
     std::function<void*(void* owner)> address;  // empty for properties
     std::function<void(const void* owner, void* out)> get;
     std::function<void(void* owner, const void* in)> set;
+    bool required = false;  // the author must fill it in; read by checkers only
     bool IsProperty() const { return !address; }
 };
 
@@ -178,6 +182,12 @@ public:
         return *this;
     }
 
+    // Marks the field or property registered last as one the author must fill in.
+    TypeBuilder& Required() {
+        if (lastField_) lastField_->required = true;
+        return *this;
+    }
+
     // An older name of this type that files may still use.
     TypeBuilder& Alias(std::string oldName);
     // An older name of a field registered before.
@@ -246,6 +256,7 @@ private:
 
     TypeRegistry& registry_;
     TypeInfo& info_;
+    FieldInfo* lastField_ = nullptr;
 };
 
 class EnumBuilder {
@@ -366,13 +377,18 @@ private:
 
 template <class T>
 FieldInfo* TypeBuilder<T>::NewField(std::string name, const ValueType* type) {
-    if (info_.FindField(name) && info_.FindField(name)->owner == &info_) return nullptr;  // registered again
+    for (auto& f : info_.fields_)
+        if (f->name == name || std::find(f->aliases.begin(), f->aliases.end(), name) != f->aliases.end()) {
+            lastField_ = f.get();  // registered again
+            return nullptr;
+        }
     auto f = std::make_unique<FieldInfo>();
     f->name = std::move(name);
     f->type = type;
     f->owner = &info_;
     FieldInfo* raw = f.get();
     info_.fields_.push_back(std::move(f));
+    lastField_ = raw;
     return raw;
 }
 

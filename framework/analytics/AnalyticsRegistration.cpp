@@ -12,7 +12,9 @@ void RegisterAnalyticsTypes(Engine::TypeRegistry& r) {
     r.DataAsset<GAPrototypesEventCommandSO>("Strova::GAPrototypesEventCommandSO")
         .Base<CommandSO>()
         .Field("_levelService", &GAPrototypesEventCommandSO::_levelService)
-        .Field("_levelOffset", &GAPrototypesEventCommandSO::_levelOffset);
+        .Required()
+        .Field("_levelOffset", &GAPrototypesEventCommandSO::_levelOffset)
+        .Required();
 }
 
 }  // namespace Strova

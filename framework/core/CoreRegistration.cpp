@@ -102,6 +102,7 @@ void CoreTypeRegistrar::Register(Engine::TypeRegistry& r) {
         .Field("_onExecute", &GameCommandSO::_onExecute);
     r.Component<OneShotAction>("Strova::OneShotAction")
         .Field("key", &OneShotAction::key)
+        .Required()
         .Field("onShow", &OneShotAction::onShow)
         .Operation("ResetKey", &OneShotAction::ResetKey);
 }

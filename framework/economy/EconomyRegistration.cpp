@@ -29,7 +29,8 @@ void RegisterEconomyTypes(Engine::TypeRegistry& r) {
         .Field("motor", &VelocityProgressionManager::motor)
         .Field("levelPlatau", &VelocityProgressionManager::levelPlatau)
         .Field("maxVelocty", &VelocityProgressionManager::maxVelocty)
-        .Field("levelService", &VelocityProgressionManager::levelService);
+        .Field("levelService", &VelocityProgressionManager::levelService)
+        .Required();
 }
 
 }  // namespace Strova

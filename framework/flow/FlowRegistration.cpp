@@ -52,12 +52,15 @@ void RegisterState(Engine::TypeRegistry& r) {
         .Field("OnFinishLineCrossed", &FinishLineCrossedListener::OnFinishLineCrossed);
     r.Component<LevelReadyListener>("Strova::LevelReadyListener")
         .Field("levelService", &LevelReadyListener::levelService)
+        .Required()
         .Field("level", &LevelReadyListener::level)
         .Field("onLevelReady", &LevelReadyListener::onLevelReady)
         .Operation("TryExecute", &LevelReadyListener::TryExecute);
     r.Component<LevelClearListener>("Strova::LevelClearListener")
         .Field("levelService", &LevelClearListener::levelService)
+        .Required()
         .Field("analyticsService", &LevelClearListener::analyticsService)
+        .Required()
         .Operation("Execute", &LevelClearListener::Execute);
     r.Component<GameOverListener>("Strova::GameOverListener")
         .Field("levelService", &GameOverListener::levelService)
@@ -97,6 +100,7 @@ void RegisterLevels(Engine::TypeRegistry& r) {
     r.Component<LevelCreator>("Strova::LevelCreator")
         .Field("levelLoaderService", &LevelCreator::levelLoaderService)
         .Field("levelService", &LevelCreator::levelService)
+        .Required()
         .Field("useTestLevel", &LevelCreator::useTestLevel)
         .Field("testLevel", &LevelCreator::testLevel)
         .Field("onStartCreating", &LevelCreator::onStartCreating)
@@ -174,6 +178,7 @@ void RegisterScenarios(Engine::TypeRegistry& r) {
         .Field("scenarioSets", &ScenarioManager::scenarioSets)
         .Field("gameStateManager", &ScenarioManager::gameStateManager)
         .Field("levelService", &ScenarioManager::levelService)
+        .Required()
         .Field("onShowScenario", &ScenarioManager::onShowScenario);
 }
 }  // namespace

@@ -25,6 +25,16 @@ void RegisterTypes(Engine::TypeRegistry& r) {
         .Field("next", &Settings::next)
         .Field("holder", &Settings::holder)
         .Operation("Bump", &Settings::Bump);
+    r.Component<Door>("Test::Door")
+        .Field("counter", &Door::counter)
+        .Required()
+        .Field("settings", &Door::settings)
+        .Required()
+        .FieldAlias("config", "settings")
+        .Field("frame", &Door::frame)
+        .Field("width", &Door::width)
+        .Required();
+    r.DataAsset<Link>("Test::Link").Field("target", &Link::target).Required();
     r.Enum<Mode>("Test::Mode", {{"Slow", Mode::Slow}, {"Fast", Mode::Fast}, {"Turbo", Mode::Turbo}});
     r.Record<Range>("Test::Range").Field("min", &Range::min).Field("max", &Range::max);
     r.Record<Slot>("Test::Slot").Field("label", &Slot::label).Field("range", &Slot::range).Field("anchor", &Slot::anchor);

@@ -56,6 +56,21 @@ public:
     std::vector<std::string> log;
 };
 
+// Required references: counter and settings must be filled in; width too,
+// but a number is never empty.
+class Door : public Engine::Component {
+public:
+    Engine::Ref<Counter> counter;
+    Engine::Ref<Settings> settings;
+    Engine::Ref<Engine::SceneObject> frame;
+    int width = 1;
+};
+
+class Link : public Engine::DataAsset {
+public:
+    Engine::Ref<Settings> target;
+};
+
 enum class Mode { Slow = 0, Fast = 1, Turbo = 4 };
 
 struct Range {

@@ -63,6 +63,26 @@ TEST(TypeRegistry, RegisteringAgainIsHarmlessAndNameConflictsAreRefused) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "the name 'Test::Derived' is already taken"));
 }
 
+TEST(TypeRegistry, RequiredMarksTheFieldRegisteredLast) {
+    TypeRegistry r;
+    r.Component<Derived>("Test::Derived")
+        .Required()  // no field yet: nothing to mark
+        .Field("own", &Derived::own)
+        .Field("shared", &Derived::shared)
+        .FieldAlias("old", "own")
+        .Required()
+        .Property("scale", &Derived::Scale, &Derived::SetScale)
+        .Required();
+    const TypeInfo* d = r.Find<Derived>();
+    EXPECT_FALSE(d->FindField("own")->required);
+    EXPECT_TRUE(d->FindField("shared")->required);
+    EXPECT_TRUE(d->FindField("scale")->required);
+    // Registered again (by its old name too): the flag goes to the field already there.
+    r.Component<Derived>("Test::Derived").Field("old", &Derived::own).Required();
+    EXPECT_EQ(d->ownFields().size(), 3u);
+    EXPECT_TRUE(d->FindField("own")->required);
+}
+
 TEST(TypeRegistry, RegisteredBasesShareFieldsAndOperations) {
     TypeRegistry r;
     RegisterCoreTypes(r);
