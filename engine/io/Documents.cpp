@@ -331,8 +331,6 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
     }
 }
 
-namespace {
-
 bool LayerIndex(const Json& v, ReadContext& ctx, int& layer) {
     if (v.is_string()) {
         int bits = 0;
@@ -347,6 +345,8 @@ bool LayerIndex(const Json& v, ReadContext& ctx, int& layer) {
     ctx.Expected("a layer number from 0 to 31 or a layer name", v);
     return false;
 }
+
+namespace {
 
 // The second walk over the objects, in the order of the first: values and
 // references are checked (built == null) or applied to what was built.

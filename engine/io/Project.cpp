@@ -185,9 +185,54 @@ fs::path Project::Impl::ResourcesRoot() const {
 
 // ---------------------------------------------------------------- project file
 
+namespace {
+
+// {"ignore": [["Player", "Coin"], [8, 9]]}: pairs that do not collide; every
+// other pair does.
+void ReadLayerCollision(const Json& v, ReadContext& ctx, ProjectSettings& out) {
+    if (!v.is_object()) {
+        ctx.Expected("{\"ignore\": [[layer, layer], ...]}", v);
+        return;
+    }
+    const auto saved = ctx.layerNames;
+    ctx.layerNames = &out.layerNames;
+    for (const auto& [k, pairs] : v.items()) {
+        PathScope at(ctx, k);
+        if (k != "ignore") {
+            ctx.Error("unknown key '" + k + "' (expected ignore)");
+            continue;
+        }
+        if (!pairs.is_array()) {
+            ctx.Expected("a list of layer pairs that do not collide, [[\"Player\", \"Coin\"], [8, 9]]", pairs);
+            continue;
+        }
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            PathScope item(ctx, i);
+            const Json& pair = pairs[i];
+            if (!pair.is_array() || pair.size() != 2) {
+                ctx.Expected("a pair of layers, names or numbers: [\"Player\", 9]", pair);
+                continue;
+            }
+            int a = -1, b = -1;
+            bool ok = true;
+            for (size_t side = 0; side < 2; ++side) {
+                PathScope at(ctx, side);
+                ok = LayerIndex(pair[side], ctx, side == 0 ? a : b) && ok;
+            }
+            if (!ok) continue;
+            out.layerCollisionMasks[static_cast<size_t>(a)] &= ~(1u << b);
+            out.layerCollisionMasks[static_cast<size_t>(b)] &= ~(1u << a);
+        }
+    }
+    ctx.layerNames = saved;
+}
+
+}  // namespace
+
 bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out,
                          std::vector<std::pair<std::string, std::string>>& scenes) {
     const size_t before = ctx.errorCount();
+    const Json* layerCollision = nullptr;
     const auto text = [&](const Json& v, std::string& dst) { return Reading::String(v, ctx, dst); };
     const auto positiveInt = [&](const Json& v, int& dst) {
         int64_t s = 0;
@@ -233,6 +278,8 @@ bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out
                 else if (k == "height") positiveInt(s, out.screenHeight);
                 else ctx.Error("unknown key '" + k + "' (expected width, height)");
             }
+        } else if (key == "layerCollision") {
+            layerCollision = &v;  // once every layer has its name
         } else if (key == "layers") {
             if (!v.is_object()) {
                 ctx.Expected("an object of layer names by number, {\"8\": \"Player\"}", v);
@@ -283,10 +330,14 @@ bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out
         } else {
             ctx.Error("unknown key '" + key +
                       "' of a project file (expected kind, applicationId, productName, version, scenes, assetFolders, "
-                      "resourcesFolder, layers, tags, screen, targetFrameRate, physicsStepLength)");
+                      "resourcesFolder, layers, layerCollision, tags, screen, targetFrameRate, physicsStepLength)");
         }
     }
     if (out.layerNames[0].empty()) out.layerNames[0] = "Default";
+    if (layerCollision) {
+        PathScope at(ctx, "layerCollision");
+        ReadLayerCollision(*layerCollision, ctx, out);
+    }
     return ctx.errorCount() == before;
 }
 

@@ -128,6 +128,8 @@ private:
 
 // Every document kind's top-level key check.
 FileKind KindOf(const Json& doc, ReadContext& ctx);
+// A layer by number or by name (ctx.layerNames).
+bool LayerIndex(const Json& v, ReadContext& ctx, int& layer);
 bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out,
                          std::vector<std::pair<std::string, std::string>>& scenes);
 

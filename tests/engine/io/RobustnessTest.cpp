@@ -66,6 +66,13 @@ TEST(ProjectFile, SettingsReachTheApplication) {
     EXPECT_FLOAT_EQ(s.physicsStepLength, 0.01f);
     EXPECT_EQ(s.layerNames[0], "Default");
     EXPECT_EQ(s.layerNames[8], "Player");
+    std::array<uint32_t, 32> masks;
+    masks.fill(~0u);
+    masks[8] &= ~(1u << 9);
+    masks[9] &= ~(1u << 8);
+    masks[0] &= ~(1u << 31);
+    masks[31] &= ~1u;
+    EXPECT_EQ(s.layerCollisionMasks, masks);
     EXPECT_EQ(s.tags, (std::vector<std::string>{"Coin"}));
     ASSERT_EQ(s.scenes.size(), 2u);
     EXPECT_EQ(s.scenes[0].name, "buttons");
@@ -81,7 +88,7 @@ TEST(ProjectFile, ErrorsAreListedAndNothingOpens) {
     const std::string file = (data.dir() / "project.json").generic_string();
     EXPECT_EQ(errors, (std::vector<std::string>{
                           file + ": /colour: unknown key 'colour' of a project file (expected kind, applicationId, "
-                                 "productName, version, scenes, assetFolders, resourcesFolder, layers, tags, screen, "
+                                 "productName, version, scenes, assetFolders, resourcesFolder, layers, layerCollision, tags, screen, "
                                  "targetFrameRate, physicsStepLength)",
                           file + ": /layers/40: expected a layer number from 0 to 31, got \"40\"",
                           file + ": /screen/width: expected an integer from 1 to 1048576, got the integer 0",
