@@ -150,6 +150,15 @@ public:
     }
     void operator()(Args... args) const { Invoke(args...); }
 
+    // fn(callback) for each entry, over the snapshot Invoke would walk; for
+    // callers that call each entry their own way (guarded, or skipping some).
+    template <class F>
+    void ForEach(F&& fn) const {
+        const auto snapshot = Load();
+        if (!snapshot) return;
+        for (const Callback& callback : *snapshot) fn(callback);
+    }
+
 private:
     using Items = std::vector<Callback>;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Object.h"
@@ -64,13 +65,7 @@ public:
         else return ArgSignature::Of<std::tuple_element_t<0, std::tuple<Args...>>>();
     }
 
-    void AddListener(Callback callback) {
-        if (!callback) return;
-        auto next = std::make_shared<Items>();
-        if (runtime_) next->assign(runtime_->begin(), runtime_->end());
-        next->push_back(std::move(callback));
-        runtime_ = std::move(next);
-    }
+    void AddListener(Callback callback) { runtime_.Add(std::move(callback)); }
     template <class T, class C>
     void AddListener(T* obj, void (C::*method)(Args...)) {
         AddListener(Callback(obj, method));
@@ -83,16 +78,9 @@ public:
     }
     // Takes out the most recently added equal listener; false when there is none.
     bool RemoveListener(const Callback& callback) {
-        if (!runtime_) return false;
-        for (size_t i = runtime_->size(); i-- > 0;) {
-            if (!((*runtime_)[i] == callback)) continue;
-            auto next = std::make_shared<Items>(*runtime_);
-            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-            runtime_ = next->empty() ? nullptr : std::move(next);
-            if (callback.Target()) Unwatch(callback.Target());
-            return true;
-        }
-        return false;
+        if (!runtime_.Remove(callback)) return false;
+        if (callback.Target()) Unwatch(callback.Target());
+        return true;
     }
     template <class T, class C>
     bool RemoveListener(T* obj, void (C::*method)(Args...)) {
@@ -104,26 +92,22 @@ public:
     }
     // Run-time listeners only; the persistent ones stay.
     void RemoveAllListeners() {
-        runtime_.reset();
+        runtime_.Clear();
         watched_.clear();
     }
-    size_t ListenerCount() const { return runtime_ ? runtime_->size() : 0; }
+    size_t ListenerCount() const { return runtime_.Count(); }
 
 protected:
     // Walks the list as it was when the invocation began: listeners may add
     // or remove listeners (themselves included) while being called.
     void InvokeRuntime(Args... args) const {
-        const std::shared_ptr<const Items> snapshot = runtime_;
-        if (!snapshot) return;
-        for (const Callback& callback : *snapshot) {
-            if (!watched_.empty() && TargetDead(callback.Target())) continue;
+        runtime_.ForEach([&](const Callback& callback) {
+            if (!watched_.empty() && TargetDead(callback.Target())) return;
             Guarded(nullptr, "event listener", [&] { callback(args...); });
-        }
+        });
     }
 
 private:
-    using Items = std::vector<Callback>;
-
     template <class T, class M>
     void WatchIfObject(T* obj, M) {
         using C = typename Detail::MemberClass<M>::Type;
@@ -134,7 +118,7 @@ private:
         }
     }
 
-    std::shared_ptr<const Items> runtime_;
+    CallbackList<Args...> runtime_;
 };
 }  // namespace Detail
 

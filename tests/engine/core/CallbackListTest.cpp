@@ -122,6 +122,21 @@ TEST_F(CallbackListTest, EmptyClearAndCopy) {
     EXPECT_EQ(log, Log{"A"});
 }
 
+TEST_F(CallbackListTest, ForEachWalksTheSnapshotWithoutAllocating) {
+    list.Add(&a, &Listener::OnCall);
+    list.Add(&b, &Listener::OnCall);
+    std::vector<const void*> targets;
+    targets.reserve(4);
+    Engine::Testing::AllocScope scope;
+    list.ForEach([&](const CallbackList<>::Callback& callback) {
+        targets.push_back(callback.Target());
+        list.Clear();  // shows from the next walk
+    });
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(targets, (std::vector<const void*>{&a, &b}));
+    EXPECT_EQ(list.Count(), 0u);
+}
+
 TEST(CallbackListAllocTest, InvokeDoesNotAllocate) {
     Counter x, y, z;
     CallbackList<int> values;
