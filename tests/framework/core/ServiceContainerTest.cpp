@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Core.h"
+#include "framework/core/Factory.h"
 #include "framework/core/ServiceContainer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -122,4 +123,19 @@ TEST_F(ServiceContainerTest, QuittingStopsReleases) {
     Engine::Scenes::ReloadActive();
     g.RunFrame();
     EXPECT_EQ(c.GetSingleBySection<PerScene>(), section);
+}
+
+namespace {
+struct Doubler : GenericFactory<int, int, Doubler> {
+    static inline int made = 0;
+    Doubler() { ++made; }
+    int Build(int payload) override { return payload * 2; }
+};
+}  // namespace
+
+TEST(GenericFactory, OneInstancePerConcreteFactory) {
+    EXPECT_EQ(Doubler::Create(4), 8);
+    EXPECT_EQ(Doubler::Create(5), 10);
+    EXPECT_EQ(&Doubler::Instance(), &Doubler::Instance());
+    EXPECT_EQ(Doubler::made, 1);
 }
