@@ -28,7 +28,11 @@ protected:
 };
 
 // The created level: its root object and the start slice's spawner.
-class LevelRecipePayload : public ILevel, public ILevelPayload<LevelRecipePayload>, public IPlayerSpawnPosition {
+// An engine object so bindings and channels can pass it as a reference.
+class LevelRecipePayload : public Engine::Object,
+                           public ILevel,
+                           public ILevelPayload<LevelRecipePayload>,
+                           public IPlayerSpawnPosition {
 public:
     LevelRecipePayload(Strova::PlayerSpawner* spawner, Engine::SceneObject* levelActor);
 
