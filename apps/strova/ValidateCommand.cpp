@@ -59,13 +59,16 @@ class Validator {
 public:
     // The project that a file belongs to; null when its project file is broken.
     Engine::Project* ProjectFor(const fs::path& file, std::vector<std::string>& errors) {
-        const fs::path projectFile = IsProjectFile(file) ? file : NearestProjectFile(file.parent_path());
-        const std::string key = projectFile.empty() ? fs::absolute(file.parent_path()).string()
-                                                    : fs::absolute(projectFile).lexically_normal().string();
+        // A bare file name lives in the working folder.
+        const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        std::error_code ec;
+        const fs::path projectFile = IsProjectFile(file) ? file : NearestProjectFile(folder);
+        const std::string key = projectFile.empty() ? fs::absolute(folder, ec).lexically_normal().string()
+                                                    : fs::absolute(projectFile, ec).lexically_normal().string();
         auto it = projects_.find(key);
         if (it != projects_.end()) return it->second.get();
         std::unique_ptr<Engine::Project> p;
-        if (projectFile.empty()) p = Engine::Project::ForFolder(Friendly(file.parent_path()));
+        if (projectFile.empty()) p = Engine::Project::ForFolder(Friendly(folder));
         else p = Engine::Project::Open(Friendly(projectFile), errors);
         return projects_.emplace(key, std::move(p)).first->second.get();
     }

@@ -1,0 +1,30 @@
+// strova validate on files named the way a user types them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "apps/strova/Commands.h"
+
+namespace fs = std::filesystem;
+
+TEST(Validate, ABareFileNameIsCheckedInTheWorkingFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("strova-validate-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "broken.json") << "{";
+    std::ofstream(dir / "empty.json");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int broken = StrovaCli::RunValidate({"broken.json"});
+    const int empty = StrovaCli::RunValidate({"empty.json"});
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    fs::remove_all(dir);
+    EXPECT_EQ(broken, 1);
+    EXPECT_EQ(empty, 1);
+    EXPECT_NE(out.find("broken.json:2:1: invalid JSON"), std::string::npos) << out;
+    EXPECT_NE(out.find("empty.json:1:1: invalid JSON"), std::string::npos) << out;
+}
