@@ -25,6 +25,6 @@ TEST(Validate, ABareFileNameIsCheckedInTheWorkingFolder) {
     fs::remove_all(dir);
     EXPECT_EQ(broken, 1);
     EXPECT_EQ(empty, 1);
-    EXPECT_NE(out.find("broken.json:2:1: invalid JSON"), std::string::npos) << out;
+    EXPECT_NE(out.find("broken.json:1:2: invalid JSON"), std::string::npos) << out;
     EXPECT_NE(out.find("empty.json:1:1: invalid JSON"), std::string::npos) << out;
 }
