@@ -76,6 +76,10 @@ void Application::Phase(FramePhase phase, float dt) {
 }
 
 void Application::RunFrame() {
+    struct InFrameScope {
+        InFrameScope() { ++inFrame_; }
+        ~InFrameScope() { --inFrame_; }
+    } inFrame;
     // 1. Clocks.
     clock_->BeginFrame(Time::targetFrameRate());
     Time::AdvanceFrame(clock_->Now());
@@ -131,7 +135,7 @@ int Application::Run(int maxFrames) {
 void Application::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    Guarded(nullptr, "applicationQuitting", [] { Scenes::applicationQuitting().Invoke(); });
+    Scenes::applicationQuitting().InvokeGuarded("applicationQuitting listener");
     for (FrameSystem* s : systems_) Guarded(nullptr, "frame system quit", [s] { s->OnQuit(); });
     Scenes::UnloadAll();
     RoutineScheduler::Clear();

@@ -82,6 +82,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     static Application* Current() { return current_; }
+    // True while a frame runs (its hooks, systems and end-of-frame work).
+    static bool InFrame() { return inFrame_ > 0; }
     const ProjectSettings& project() const { return settings_; }
     ProjectSettings& mutableProject() { return settings_; }
 
@@ -108,6 +110,7 @@ private:
     void Phase(FramePhase phase, float dt);
 
     static inline Application* current_ = nullptr;
+    static inline int inFrame_ = 0;
     ProjectSettings settings_;
     std::unique_ptr<Clock> clock_;
     std::vector<FrameSystem*> systems_;

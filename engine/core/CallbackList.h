@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/Guard.h"
 
 namespace Engine {
 
@@ -157,6 +158,20 @@ public:
         const auto snapshot = Load();
         if (!snapshot) return;
         for (const Callback& callback : *snapshot) fn(callback);
+    }
+
+    // Like Invoke, but each callback runs in the engine's guard: one that
+    // throws is logged (under `what`) and the rest still run. For engine
+    // notifications that must reach every listener.
+    template <class... A>
+    void InvokeGuarded(const char* what, A&&... args) const {
+        ForEach([&](const Callback& callback) {
+            try {
+                callback(args...);
+            } catch (...) {
+                ReportGuardedException(nullptr, what, std::current_exception());
+            }
+        });
     }
 
 private:

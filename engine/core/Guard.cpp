@@ -8,7 +8,8 @@
 
 namespace Engine {
 
-void ReportGuardedException(const Object* where, std::string_view hook, std::exception_ptr error) noexcept {
+void ReportGuardedException(const Object* where, std::string_view hook, std::exception_ptr error,
+                            bool whereDied) noexcept {
     std::string what;
     try {
         std::rethrow_exception(error);
@@ -30,7 +31,7 @@ void ReportGuardedException(const Object* where, std::string_view hook, std::exc
             line += owner ? owner->name() : where->name();
             line += "': ";
         } else {
-            line.append(hook).append(": ");
+            line.append(hook).append(whereDied ? " (its object was destroyed during the call): " : ": ");
         }
         line += what;
         Log::Error(line);

@@ -5,20 +5,25 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/Object.h"
+
 namespace Engine {
 
-class Object;
-
-// "Strova::Foo.OnUpdate on 'Player': <what>"
-void ReportGuardedException(const Object* where, std::string_view hook, std::exception_ptr error) noexcept;
+// "Strova::Foo.OnUpdate on 'Player': <what>". `where` may be null; with
+// whereDied the object destroyed itself during the call and is not read.
+void ReportGuardedException(const Object* where, std::string_view hook, std::exception_ptr error,
+                            bool whereDied = false) noexcept;
 
 template <class F>
 bool Guarded(const Object* where, std::string_view hook, F&& f) noexcept {
+    // Taken first: the call may destroy `where` before it throws.
+    const ObjectHandle handle = where ? where->handle() : ObjectHandle{};
     try {
         std::forward<F>(f)();
         return true;
     } catch (...) {
-        ReportGuardedException(where, hook, std::current_exception());
+        const bool died = where && !ObjectSlots::IsAlive(handle);
+        ReportGuardedException(died ? nullptr : where, hook, std::current_exception(), died);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/core/Scenes.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -80,12 +81,25 @@ bool Scenes::ReloadActive() {
     return Request(active_->buildIndex());
 }
 
+namespace {
+// Unloading while a frame walks the scene would pull it from under the walk.
+bool DeferInFrame() {
+    if (!Application::InFrame()) return false;
+    Log::Warning("Scenes::LoadNow was called during a frame; the scene loads at the end of the frame (use Scenes::Load)");
+    return true;
+}
+}  // namespace
+
 bool Scenes::LoadNow(std::string_view name) {
     const int index = IndexOrError(name);
-    return index >= 0 && DoLoad(index);
+    if (index < 0) return false;
+    return DeferInFrame() ? Request(index) : DoLoad(index);
 }
 
-bool Scenes::LoadNow(int buildIndex) { return CheckIndex(buildIndex) && DoLoad(buildIndex); }
+bool Scenes::LoadNow(int buildIndex) {
+    if (!CheckIndex(buildIndex)) return false;
+    return DeferInFrame() ? Request(buildIndex) : DoLoad(buildIndex);
+}
 
 void Scenes::ProcessPendingLoad() {
     if (pending_ < 0) return;
@@ -102,7 +116,7 @@ void Scenes::UnloadScene(std::unique_ptr<Scene>& scene) {
     scene->loaded_ = false;
     std::unique_ptr<Scene> old = std::move(scene);
     // The scene still answers name and index while its listeners run.
-    sceneUnloaded().Invoke(*old);
+    sceneUnloaded().InvokeGuarded("sceneUnloaded listener", *old);
 }
 
 bool Scenes::DoLoad(int index) {
@@ -119,7 +133,7 @@ bool Scenes::DoLoad(int index) {
     Lifecycle::BeginBatch();
     Guarded(nullptr, "Scene '" + entry.name + "' build", [&] { entry.source->Build(*active_); });
     Lifecycle::EndBatch();
-    sceneLoaded().Invoke(*active_);
+    sceneLoaded().InvokeGuarded("sceneLoaded listener", *active_);
     return true;
 }
 

@@ -54,7 +54,8 @@ public:
     static bool Load(std::string_view name);
     static bool Load(int buildIndex);
     static bool ReloadActive();
-    // Immediate, for start-up and tests outside a frame.
+    // Immediate outside a frame (start-up, tools, tests); during a frame it
+    // waits for the end of the frame like Load, with a warning.
     static bool LoadNow(std::string_view name);
     static bool LoadNow(int buildIndex);
     static bool HasPendingLoad() { return pending_ >= 0; }

@@ -167,6 +167,22 @@ TEST(Routines, ARoutineMayStopItselfWhileRunning) {
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
 }
 
+namespace {
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    void OnStart() override { StartRoutine(Tick()); }
+    Routine Tick() {
+        for (;;) {
+            co_await NextFrame{};
+            co_await WaitSeconds{0.05f};
+            co_await NextPhysicsStep{};
+            ++ticks;
+        }
+    }
+};
+}  // namespace
+
 TEST(FrameLoop, SteadyFrameOfASmallSceneAllocatesNothing) {
     EngineFixture f;
     for (int i = 0; i < 20; ++i) {
@@ -174,10 +190,12 @@ TEST(FrameLoop, SteadyFrameOfASmallSceneAllocatesNothing) {
         o->AddComponent<Counter>();
         f.scene().CreateObject("child", o->transform())->AddComponent<Counter>();
     }
+    auto* ticker = f.scene().CreateObject("T")->AddComponent<Ticker>();
     f.RunFrames(5);  // warm up: starts, first frames
     Engine::Testing::AllocScope scope;
     f.RunFrames(30);
     EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_GT(ticker->ticks, 3);  // the routine really ran in those frames
 }
 
 TEST(FrameLoop, DeterministicRandomFromTheSeed) {

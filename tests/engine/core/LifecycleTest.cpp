@@ -1,6 +1,8 @@
 // The order of hook calls, recorded by a component that logs every hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -234,4 +236,65 @@ TEST(Lifecycle, AChildMovedOutOfADestroyedTreeLivesOn) {
     EXPECT_TRUE(child);
     EXPECT_FALSE(other);
     EXPECT_EQ(Scenes::FindFirst<Recorder>(), c->GetComponent<Recorder>());
+}
+
+TEST(Lifecycle, ThrowingSceneListenersAreLoggedAndTheRestStillRun) {
+    gCalls.clear();
+    EngineFixture f({{"Level", [](Scene& s) { AddRecorder(s.CreateObject("A")); }}});
+    auto boom = [](Scene&) { throw std::runtime_error("listener failed"); };
+    auto note = [](Scene& s) { gCalls.push_back("heard " + s.name()); };
+    Delegate<void(Scene&)> b1(boom), n1(note), b2(boom), n2(note);
+    Scenes::sceneUnloaded().Add(b1);
+    Scenes::sceneUnloaded().Add(n1);
+    Scenes::sceneLoaded().Add(b2);
+    Scenes::sceneLoaded().Add(n2);
+    Scenes::ReloadActive();
+    f.RunFrame();
+    Scenes::sceneUnloaded().Remove(b1);
+    Scenes::sceneUnloaded().Remove(n1);
+    Scenes::sceneLoaded().Remove(b2);
+    Scenes::sceneLoaded().Remove(n2);
+    ASSERT_NE(Scenes::Active(), nullptr);
+    EXPECT_EQ(Scenes::FindAll<Recorder>().size(), 1u);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "heard Level"), 2);
+    EXPECT_EQ(f.log().Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(f.log().Contains(LogLevel::Error, "sceneLoaded listener: listener failed"));
+}
+
+namespace {
+class Reloader : public Component {
+public:
+    void OnUpdate() override {
+        Scenes::LoadNow("Level");
+        gCalls.push_back("after LoadNow");
+    }
+};
+class SelfDestroyer : public Component {
+public:
+    void OnUpdate() override {
+        DestroyImmediate(sceneObject());
+        throw std::runtime_error("after destroying itself");
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, LoadNowDuringAFrameWaitsForItsEnd) {
+    gCalls.clear();
+    EngineFixture f({{"Level", [](Scene& s) {
+                          AddRecorder(s.CreateObject("A"));
+                          s.CreateObject("R")->AddComponent<Reloader>();
+                      }}});
+    gCalls.clear();
+    f.RunFrame();  // starts, then the update asks for the load
+    EXPECT_EQ(gCalls, (Calls{"A.Start", "after LoadNow", "A.Disable", "A.Destroy", "A.Create", "A.Enable"}));
+    EXPECT_TRUE(f.log().Contains(LogLevel::Warning, "use Scenes::Load"));
+}
+
+TEST(Lifecycle, AHookThatDestroysItsObjectAndThrowsIsReportedSafely) {
+    EngineFixture f;
+    Ref<SceneObject> o(f.scene().CreateObject("Gone"));
+    o->AddComponent<SelfDestroyer>();
+    f.RunFrames(2);
+    EXPECT_FALSE(o);
+    EXPECT_TRUE(f.log().Contains(LogLevel::Error, "OnUpdate (its object was destroyed during the call): after destroying itself"));
 }
