@@ -6,8 +6,8 @@
 namespace Engine {
 
 void RegisterPhysicsTypes(TypeRegistry& r) {
-    using C = RigidbodyConstraints;
-    r.Enum<RigidbodyConstraints>("Engine::RigidbodyConstraints",
+    using C = RigidBodyConstraints;
+    r.Enum<RigidBodyConstraints>("Engine::RigidBodyConstraints",
                                  {{"None", C::None},
                                   {"FreezePositionX", C::FreezePositionX},
                                   {"FreezePositionY", C::FreezePositionY},

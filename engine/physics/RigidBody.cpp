@@ -84,9 +84,9 @@ void RigidBody::setIsKinematic(bool kinematic) {
     STROVA_BODY_CHANGED();
 }
 
-void RigidBody::setConstraints(RigidbodyConstraints constraints) {
-    const auto valid = static_cast<RigidbodyConstraints>(static_cast<int>(constraints) &
-                                                         static_cast<int>(RigidbodyConstraints::FreezeAll));
+void RigidBody::setConstraints(RigidBodyConstraints constraints) {
+    const auto valid = static_cast<RigidBodyConstraints>(static_cast<int>(constraints) &
+                                                         static_cast<int>(RigidBodyConstraints::FreezeAll));
     if (valid == constraints_) return;
     constraints_ = valid;
     STROVA_BODY_CHANGED();

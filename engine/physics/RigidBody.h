@@ -22,7 +22,7 @@ struct WorldImpl;
 }
 
 // Bit flags; world axes.
-enum class RigidbodyConstraints : int {
+enum class RigidBodyConstraints : int {
     None = 0,
     FreezePositionX = 2,
     FreezePositionY = 4,
@@ -34,13 +34,13 @@ enum class RigidbodyConstraints : int {
     FreezeRotation = 112,
     FreezeAll = 126,
 };
-constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstraints b) {
+    return static_cast<RigidBodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }
-constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
+constexpr RigidBodyConstraints operator&(RigidBodyConstraints a, RigidBodyConstraints b) {
+    return static_cast<RigidBodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
-constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
+constexpr bool HasFlag(RigidBodyConstraints set, RigidBodyConstraints flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) == static_cast<int>(flag);
 }
 
@@ -68,8 +68,8 @@ public:
     void setUseGravity(bool use);
     bool isKinematic() const { return isKinematic_; }
     void setIsKinematic(bool kinematic);
-    RigidbodyConstraints constraints() const { return constraints_; }
-    void setConstraints(RigidbodyConstraints constraints);
+    RigidBodyConstraints constraints() const { return constraints_; }
+    void setConstraints(RigidBodyConstraints constraints);
     // Radians per second; the largest float removes the cap.
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void setMaxAngularVelocity(float limit);
@@ -123,7 +123,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     bool detectCollisions_ = true;
-    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     float maxAngularVelocity_ = kDefaultMaxAngularVelocity;
     float sleepThreshold_ = kDefaultSleepThreshold;
     // Kept while the body is out of the simulation.

@@ -676,19 +676,19 @@ void WorldImpl::ApplyBodySettings(BodyRec& b) {
     const float dt = lastDt > 0 ? lastDt : Time::fixedDeltaTime();
     body->setDamping(DragToDamping(rb.drag(), dt), DragToDamping(rb.angularDrag(), dt));
     b.dampingDt = dt;
-    const RigidbodyConstraints c = rb.constraints();
-    auto keep = [c](RigidbodyConstraints f) { return HasFlag(c, f) ? btScalar(0) : btScalar(1); };
-    b.linearFactor = btVector3(keep(RigidbodyConstraints::FreezePositionX), keep(RigidbodyConstraints::FreezePositionY),
-                               keep(RigidbodyConstraints::FreezePositionZ));
-    b.angularFactor = btVector3(keep(RigidbodyConstraints::FreezeRotationX), keep(RigidbodyConstraints::FreezeRotationY),
-                                keep(RigidbodyConstraints::FreezeRotationZ));
-    b.constrained = c != RigidbodyConstraints::None;
+    const RigidBodyConstraints c = rb.constraints();
+    auto keep = [c](RigidBodyConstraints f) { return HasFlag(c, f) ? btScalar(0) : btScalar(1); };
+    b.linearFactor = btVector3(keep(RigidBodyConstraints::FreezePositionX), keep(RigidBodyConstraints::FreezePositionY),
+                               keep(RigidBodyConstraints::FreezePositionZ));
+    b.angularFactor = btVector3(keep(RigidBodyConstraints::FreezeRotationX), keep(RigidBodyConstraints::FreezeRotationY),
+                                keep(RigidBodyConstraints::FreezeRotationZ));
+    b.constrained = c != RigidBodyConstraints::None;
     body->setLinearFactor(b.linearFactor);
     body->setAngularFactor(b.angularFactor);
     body->setLinearVelocity(body->getLinearVelocity() * b.linearFactor);
     body->setAngularVelocity(body->getAngularVelocity() * b.angularFactor);
     // The implicit gyroscopic term ignores the angular factor; frozen axes would drift.
-    if (static_cast<int>(c) & static_cast<int>(RigidbodyConstraints::FreezeRotation))
+    if (static_cast<int>(c) & static_cast<int>(RigidBodyConstraints::FreezeRotation))
         body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     else body->setFlags(body->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     const btScalar sleep = std::sqrt(btScalar(2) * rb.sleepThreshold());

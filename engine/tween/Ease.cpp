@@ -99,15 +99,15 @@ float EvaluateEase(Ease ease, float t, EaseParams params) {
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) * 0.5f
                             : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) * 0.5f;
         case Ease::InBack: {
-            const float s = params.overshootOrAmplitude;
+            const float s = params.strength;
             return t * t * ((s + 1) * t - s);
         }
         case Ease::OutBack: {
-            const float s = params.overshootOrAmplitude, u = t - 1;
+            const float s = params.strength, u = t - 1;
             return 1 + u * u * ((s + 1) * u + s);
         }
         case Ease::InOutBack: {
-            const float s = params.overshootOrAmplitude * 1.525f;
+            const float s = params.strength * 1.525f;
             if (t < 0.5f) {
                 const float u = 2 * t;
                 return u * u * ((s + 1) * u - s) * 0.5f;
@@ -116,11 +116,11 @@ float EvaluateEase(Ease ease, float t, EaseParams params) {
             return (u * u * ((s + 1) * u + s) + 2) * 0.5f;
         }
         case Ease::InElastic:
-            return 1 - ElasticOut(1 - t, params.overshootOrAmplitude, params.period);
-        case Ease::OutElastic: return ElasticOut(t, params.overshootOrAmplitude, params.period);
+            return 1 - ElasticOut(1 - t, params.strength, params.period);
+        case Ease::OutElastic: return ElasticOut(t, params.strength, params.period);
         case Ease::InOutElastic:
-            return t < 0.5f ? (1 - ElasticOut(1 - 2 * t, params.overshootOrAmplitude, params.period)) * 0.5f
-                            : (1 + ElasticOut(2 * t - 1, params.overshootOrAmplitude, params.period)) * 0.5f;
+            return t < 0.5f ? (1 - ElasticOut(1 - 2 * t, params.strength, params.period)) * 0.5f
+                            : (1 + ElasticOut(2 * t - 1, params.strength, params.period)) * 0.5f;
         case Ease::InBounce: return 1 - OutBounce(1 - t);
         case Ease::OutBounce: return OutBounce(t);
         case Ease::InOutBounce:

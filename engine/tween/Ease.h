@@ -25,7 +25,7 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 struct EaseParams {
     // Back: how far it overshoots (1.70158 gives about 10 %). Elastic: the
     // amplitude (below 1 counts as 1).
-    float overshootOrAmplitude;
+    float strength;
     // Elastic: seconds per oscillation as a fraction of the duration.
     float period;
 };

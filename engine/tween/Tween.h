@@ -109,8 +109,8 @@ class TweenHandle {
 public:
     // Standard ease with its default parameters (Ease.h), or explicit ones.
     Self SetEase(Ease ease) const { return SetEase(ease, DefaultEaseParams(ease)); }
-    Self SetEase(Ease ease, float overshootOrAmplitude, float period = 0) const {
-        return SetEase(ease, EaseParams{overshootOrAmplitude, period});
+    Self SetEase(Ease ease, float strength, float period = 0) const {
+        return SetEase(ease, EaseParams{strength, period});
     }
     Self SetEase(Ease ease, EaseParams params) const {
         TweenDetail::SetEase(id_, ease, params);

@@ -146,7 +146,7 @@ TEST_F(AudioTest, MuteSilencesWithoutStopping) {
     EXPECT_EQ(FramesUntilSilent(s), 10);  // pitch 3
 }
 
-TEST_F(AudioTest, PlayOnAwakeAndDisablingStops) {
+TEST_F(AudioTest, PlayOnEnableAndDisablingStops) {
     auto* o = f.scene().CreateObject("Auto");
     o->SetActive(false);
     auto* s = o->AddComponent<AudioSource>();

@@ -71,7 +71,7 @@ void RegisterTypes(Engine::TypeRegistry& r) {
         .Field("other", &Everything::other)
         .Field("otherTransform", &Everything::otherTransform)
         .Field("settings", &Everything::settings)
-        .Field("prefab", &Everything::prefab)
+        .Field("coinTemplate", &Everything::coinTemplate)
         .Field("onMode", &Everything::onMode);
 }
 

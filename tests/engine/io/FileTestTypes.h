@@ -126,7 +126,7 @@ public:
     Engine::Ref<Engine::SceneObject> other;
     Engine::Ref<Engine::Transform> otherTransform;
     Engine::Ref<Settings> settings;
-    Engine::Ref<Engine::Template> prefab;
+    Engine::Ref<Engine::Template> coinTemplate;
     Engine::BindableEvent<Mode> onMode;
 };
 

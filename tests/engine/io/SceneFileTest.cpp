@@ -160,7 +160,7 @@ TEST(KindsScene, EveryFieldKindIsRead) {
     EXPECT_EQ(e->otherTransform.Get(), child->transform());
     ASSERT_TRUE(e->settings);
     EXPECT_EQ(e->settings->title, "tuning");
-    ASSERT_TRUE(e->prefab);
+    ASSERT_TRUE(e->coinTemplate);
     EXPECT_FALSE(counter->enabled());
     EXPECT_EQ(counter->total, 3);
     SceneObject* placed = FindObject("Placed Coin");

@@ -33,7 +33,7 @@ TEST(PhysicsRegistration, EveryComponentHasItsEditorFields) {
         EXPECT_TRUE(t->CanCreate()) << type;
         for (const char* f : fields) EXPECT_NE(t->FindField(f), nullptr) << type << "." << f;
     }
-    EXPECT_EQ(r.Find("Engine::RigidbodyConstraints")->FindEnumValue("FreezeRotation")->value, 112);
+    EXPECT_EQ(r.Find("Engine::RigidBodyConstraints")->FindEnumValue("FreezeRotation")->value, 112);
 }
 
 TEST(PhysicsRegistration, InstantiateCopiesFieldsAndRemapsTheConnectedBody) {
@@ -47,7 +47,7 @@ TEST(PhysicsRegistration, InstantiateCopiesFieldsAndRemapsTheConnectedBody) {
     box->setIsTrigger(true);
     auto* body = rig->AddComponent<RigidBody>();
     body->setMass(5);
-    body->setConstraints(static_cast<RigidbodyConstraints>(94));
+    body->setConstraints(static_cast<RigidBodyConstraints>(94));
     SceneObject* arm = f.scene().CreateObject("Arm", rig->transform());
     auto* armBody = arm->AddComponent<RigidBody>();
     auto* joint = rig->AddComponent<FixedJoint>();

@@ -71,7 +71,7 @@ TEST(RigidBody, Constraints94LeaveARollerSpinningOnlyAboutItsUpAxis) {
     roller->AddComponent<CapsuleCollider>()->setDirection(1);
     auto* rb = roller->AddComponent<RigidBody>();
     rb->setMaxAngularVelocity(PhysicsWorld::kInfinity);
-    rb->setConstraints(static_cast<RigidbodyConstraints>(94));
+    rb->setConstraints(static_cast<RigidBodyConstraints>(94));
     rb->setAngularDrag(0);
     roller->AddComponent<Spinner>();
     // Something to disturb it: an off-centre box landing on it, and a tilting push.
