@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/sdk/Outbox.h"
 #include "tests/engine/io/PrefsTestUtil.h"
 
@@ -66,6 +67,30 @@ TEST(Outbox, EventsSurviveReopeningInOrderEachOnceUntilAcknowledged) {
     // Sequence numbers are never reused, even when every event was removed.
     ASSERT_TRUE(box->Append("design", "{}"));
     EXPECT_GT(box->ReadAll().at(0).sequence, events[4].sequence);
+}
+
+TEST(Outbox, AnalyticsEventsSurviveReopeningTheirOutbox) {
+    TempDir dir;
+    const std::string path = dir.File("analytics_outbox.db");
+    {
+        LocalAnalytics analytics(MustOpen(path));
+        analytics.Initialize();
+        analytics.AddProgressionEvent(ProgressionStatus::Start, "1.0", "00001");
+        analytics.AddProgressionEvent(ProgressionStatus::Complete, "1.0", "00001", 120);
+        analytics.AddDesignEvent("com.strova.tests");
+    }
+    LocalAnalytics reopened(MustOpen(path));
+    const auto events = reopened.outbox().ReadAll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, "progression");
+    EXPECT_NE(events[0].payload.find("00001"), std::string::npos) << events[0].payload;
+    EXPECT_NE(events[1].payload.find("120"), std::string::npos) << events[1].payload;
+    EXPECT_EQ(events[2].kind, "design");
+    std::set<std::string> ids;
+    for (const auto& e : events) ids.insert(e.id);
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_LT(events[0].sequence, events[1].sequence);
+    EXPECT_LT(events[1].sequence, events[2].sequence);
 }
 
 TEST(Outbox, RefusedFilesAreNamedAndLeftUntouched) {
