@@ -165,14 +165,16 @@ TEST_F(ScoreTest, GatesRaiseTheAssetAndTheLastOneWinsAfterTheRaise) {
         Gate(s, 15, 4, true, asset);
         Runner(s, "Player");
     });
-    int executed = 0;
-    for (auto* m : Engine::Scenes::FindAll<Multiplier>()) m->_onExecute.AddListener([&executed] { ++executed; });
+    // The asset's value as each gate is passed: the x2 gate must not lower it.
+    std::vector<int> raised;
+    for (auto* m : Engine::Scenes::FindAll<Multiplier>())
+        m->_onExecute.AddListener([&raised, asset] { raised.push_back(asset->Multiplier()); });
     engine().RunFrame();
     for (auto* m : Engine::Scenes::FindAll<Multiplier>())
         EXPECT_EQ(m->multiplierText->text, std::to_string(m->Value()) + "x");
     engine().RunPhysicsSteps(60);  // 1.2 s at 20 m/s: through all three gates
     EXPECT_EQ(asset->Multiplier(), 4);
-    EXPECT_EQ(executed, 3);
+    EXPECT_EQ(raised, (std::vector<int>{3, 3, 4}));
     EXPECT_EQ(seen, (std::vector<std::string>{"WIN at x4"}));
     EXPECT_EQ(log().Count(Engine::LogLevel::Error), 0u);
 }
