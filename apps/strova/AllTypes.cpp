@@ -14,6 +14,7 @@
 #include "engine/ui/UiRegistration.h"
 #include "framework/analytics/AnalyticsRegistration.h"
 #include "framework/core/CoreRegistration.h"
+#include "framework/economy/CurrencyRegistration.h"
 #include "framework/economy/EconomyRegistration.h"
 #include "framework/flow/FlowRegistration.h"
 #include "framework/utilities/UtilitiesRegistration.h"
@@ -35,6 +36,7 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterUtilitiesTypes(r);
     Strova::RegisterFlowTypes(r);
     Strova::RegisterEconomyTypes(r);
+    Strova::RegisterCurrencyTypes(r);
     Strova::RegisterAnalyticsTypes(r);
     RegisterDemoTypes(r);
 }
