@@ -17,6 +17,7 @@
 #include "framework/economy/CurrencyRegistration.h"
 #include "framework/economy/EconomyRegistration.h"
 #include "framework/flow/FlowRegistration.h"
+#include "framework/input/InputRegistration.h"
 #include "framework/utilities/UtilitiesRegistration.h"
 
 namespace StrovaCli {
@@ -38,6 +39,7 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterEconomyTypes(r);
     Strova::RegisterCurrencyTypes(r);
     Strova::RegisterAnalyticsTypes(r);
+    Strova::RegisterInputTypes(r);
     RegisterDemoTypes(r);
 }
 
