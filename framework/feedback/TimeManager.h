@@ -10,6 +10,10 @@ namespace Strova {
 class TimeManager : public Engine::Component {
 public:
     void OnCreate() override;
+    // Going away while slowed (a reload in the middle of slow motion) puts the
+    // normal values back; the next scene's manager would record the
+    // shortened step as normal and shorten it further with each slow motion.
+    void OnDestroy() override { StopSlowMotion(); }
 
     void ActiveSlowMotion() { ActiveSlowMotion(slowdownFactor); }
     // Again while on: the new factor is applied; the normal values never change.

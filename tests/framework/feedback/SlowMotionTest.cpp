@@ -172,7 +172,7 @@ TEST_F(SlowMotionTest, CancelRestoresNormalTimeAtOnceAndNeedsAManagerInTheScene)
     EXPECT_EQ(SlowMotionAction::stepper, 0u);
 }
 
-TEST_F(SlowMotionTest, ATriggerDestroyedWhileSlowingBringsNormalTimeBack) {
+TEST_F(SlowMotionTest, ATriggerDestroyedOrASceneReloadedWhileSlowingBringsNormalTimeBack) {
     Start();
     SlowMotionAction& a = Arm("TriggerA", 0, 10);
     a.Execute(0.5f);
@@ -188,6 +188,17 @@ TEST_F(SlowMotionTest, ATriggerDestroyedWhileSlowingBringsNormalTimeBack) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     EXPECT_FALSE(manager().isActive);
+
+    // Reloading the scene in the middle of slow motion: the next scene's
+    // manager records the normal step, not the shortened one.
+    Start();
+    Arm("TriggerA", 0, 10).Execute(0.5f);
+    engine_->RunFrame();
+    ASSERT_FLOAT_EQ(Time::fixedDeltaTime(), 0.01f);
+    Engine::Scenes::ReloadActive();
+    engine_->RunFrames(2);
+    EXPECT_FLOAT_EQ(manager().originalFixedDeltaTimeScale, 0.02f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(engine_->log().Count(Engine::LogLevel::Error), 0u);
 }
 
