@@ -12,12 +12,14 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/tween/TweenRegistration.h"
 #include "engine/ui/UiRegistration.h"
+#include "framework/analytics/ABTestRegistration.h"
 #include "framework/analytics/AnalyticsRegistration.h"
 #include "framework/core/CoreRegistration.h"
 #include "framework/economy/CurrencyRegistration.h"
 #include "framework/economy/EconomyRegistration.h"
 #include "framework/flow/FlowRegistration.h"
 #include "framework/input/InputRegistration.h"
+#include "framework/presentation/PresentationRegistration.h"
 #include "framework/utilities/UtilitiesRegistration.h"
 
 namespace StrovaCli {
@@ -40,6 +42,8 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterCurrencyTypes(r);
     Strova::RegisterAnalyticsTypes(r);
     Strova::RegisterInputTypes(r);
+    Strova::RegisterABTestTypes(r);
+    Strova::RegisterPresentationTypes(r);
     RegisterDemoTypes(r);
 }
 
