@@ -17,6 +17,7 @@
 #include "framework/core/CoreRegistration.h"
 #include "framework/economy/CurrencyRegistration.h"
 #include "framework/economy/EconomyRegistration.h"
+#include "framework/feedback/FeedbackRegistration.h"
 #include "framework/feedback/TimeAndThemeRegistration.h"
 #include "framework/flow/FlowRegistration.h"
 #include "framework/input/InputRegistration.h"
@@ -46,6 +47,7 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterABTestTypes(r);
     Strova::RegisterPresentationTypes(r);
     Strova::RegisterTimeAndThemeTypes(r);
+    Strova::RegisterFeedbackTypes(r);
     RegisterDemoTypes(r);
 }
 
