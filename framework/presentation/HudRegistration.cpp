@@ -1,0 +1,73 @@
+#include "framework/presentation/HudRegistration.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "framework/economy/Currency.h"
+#include "framework/economy/Score.h"
+#include "framework/presentation/HudViews.h"
+#include "framework/utilities/ValueState.h"
+
+namespace Strova {
+
+namespace {
+void RegisterEconomyViews(Engine::TypeRegistry& r) {
+    r.Component<ScoreDisplayView>("Strova::ScoreDisplayView")
+        .Field("textScore", &ScoreDisplayView::textScore)
+        .Field("multiplerScoreText", &ScoreDisplayView::multiplerScoreText)
+        .Field("totalScoreText", &ScoreDisplayView::totalScoreText)
+        .Field("animationTime", &ScoreDisplayView::animationTime)
+        .Field("amountPush", &ScoreDisplayView::amountPush)
+        .Field("scoreManager", &ScoreDisplayView::scoreManager)
+        .Operation("UpdateText", &ScoreDisplayView::UpdateText);
+    // Its score service is taken from the container, not authored.
+    r.Component<BestScoreDisplayView>("Strova::BestScoreDisplayView")
+        .Field("textScore", &BestScoreDisplayView::textScore)
+        .Field("animationTime", &BestScoreDisplayView::animationTime)
+        .Field("amountPush", &BestScoreDisplayView::amountPush)
+        .Operation("UpdateText", &BestScoreDisplayView::UpdateText);
+    r.Component<CurrencyDisplayView>("Strova::CurrencyDisplayView")
+        .Field("textCurrency", &CurrencyDisplayView::textCurrency)
+        .Field("animationTime", &CurrencyDisplayView::animationTime)
+        .Field("amountPush", &CurrencyDisplayView::amountPush)
+        .Field("animationDelay", &CurrencyDisplayView::animationDelay)
+        .Field("currencyService", &CurrencyDisplayView::currencyService)
+        .Required();
+    r.Component<ClaimButton>("Strova::ClaimButton")
+        .Field("amount", &ClaimButton::amount)
+        .Field("coinService", &ClaimButton::coinService)
+        .Field("currencyService", &ClaimButton::currencyService)
+        .Field("multiplierService", &ClaimButton::multiplierService)
+        .Field("onClaim", &ClaimButton::onClaim)
+        .Operation("ClickAction", &ClaimButton::ClickAction);
+    r.Component<CoinsText>("Strova::CoinsText")
+        .Field("_textMesh", &CoinsText::_textMesh)
+        .Field("_multiplierServiceSO", &CoinsText::_multiplierServiceSO)
+        .Field("_coinServiceSO", &CoinsText::_coinServiceSO)
+        .Required();
+    r.Component<IntTextView>("Strova::IntTextView")
+        .Field("_text", &IntTextView::_text)
+        .Field("_offset", &IntTextView::_offset)
+        .Field("_prefix", &IntTextView::_prefix)
+        .Field("_suffix", &IntTextView::_suffix)
+        .Operation<void(int)>("SetText", &IntTextView::SetText)
+        .Operation<void(IntValueStateSO*)>("SetText", &IntTextView::SetText);
+    r.Component<CoinsTextView>("Strova::CoinsTextView")
+        .Field("_coinService", &CoinsTextView::_coinService)
+        .Field("_multiplierService", &CoinsTextView::_multiplierService)
+        .Field("_textView", &CoinsTextView::_textView);
+    r.Component<IntTMPTextView>("Strova::IntTMPTextView")
+        .Field("_text", &IntTMPTextView::_text)
+        .Field("_prefix", &IntTMPTextView::_prefix)
+        .Field("_suffix", &IntTMPTextView::_suffix)
+        .Operation("SetText", &IntTMPTextView::SetText);
+    r.Component<LevelDisplayerView>("Strova::LevelDisplayerView")
+        .Field("curretValueValue", &LevelDisplayerView::curretValueValue)
+        .Required()
+        .Field("textRenderer", &LevelDisplayerView::textRenderer);
+}
+}  // namespace
+
+void RegisterHudTypes(Engine::TypeRegistry& r) { RegisterEconomyViews(r); }
+
+}  // namespace Strova
