@@ -2,9 +2,12 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/economy/Currency.h"
 #include "framework/economy/Score.h"
+#include "framework/presentation/HudBars.h"
 #include "framework/presentation/HudViews.h"
 #include "framework/utilities/ValueState.h"
 
@@ -66,8 +69,34 @@ void RegisterEconomyViews(Engine::TypeRegistry& r) {
         .Required()
         .Field("textRenderer", &LevelDisplayerView::textRenderer);
 }
+
+void RegisterBars(Engine::TypeRegistry& r) {
+    // orignalColor is taken from the image on start.
+    r.Component<FeverBarView>("Strova::FeverBarView")
+        .Field("bar", &FeverBarView::bar)
+        .Field("barImage", &FeverBarView::barImage)
+        .Field("specialModeColor", &FeverBarView::specialModeColor)
+        .Operation("SetValue", &FeverBarView::SetValue)
+        .Operation("ActiveSpecialMode", &FeverBarView::ActiveSpecialMode)
+        .Operation("DeactiveSpecialMode", &FeverBarView::DeactiveSpecialMode);
+    r.Component<StepItem>("Strova::StepItem")
+        .Field("onActive", &StepItem::onActive)
+        .Field("onSelect", &StepItem::onSelect)
+        .Operation("Active", &StepItem::Active)
+        .Operation("Select", &StepItem::Select);
+    r.Component<StepBar>("Strova::StepBar")
+        .Field("stepTemplate", &StepBar::stepTemplate)
+        .Field("parent", &StepBar::parent)
+        .Field("setup", &StepBar::setup)
+        .Operation("Setup", static_cast<void (StepBar::*)(int)>(&StepBar::Setup))
+        .Operation("Active", &StepBar::Active)
+        .Operation("Select", &StepBar::Select);
+}
 }  // namespace
 
-void RegisterHudTypes(Engine::TypeRegistry& r) { RegisterEconomyViews(r); }
+void RegisterHudTypes(Engine::TypeRegistry& r) {
+    RegisterEconomyViews(r);
+    RegisterBars(r);
+}
 
 }  // namespace Strova
