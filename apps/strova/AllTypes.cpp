@@ -21,6 +21,8 @@
 #include "framework/feedback/TimeAndThemeRegistration.h"
 #include "framework/flow/FlowRegistration.h"
 #include "framework/input/InputRegistration.h"
+#include "framework/movement/MovementRegistration.h"
+#include "framework/presentation/HudRegistration.h"
 #include "framework/presentation/PresentationRegistration.h"
 #include "framework/utilities/UtilitiesRegistration.h"
 
@@ -48,6 +50,8 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterPresentationTypes(r);
     Strova::RegisterTimeAndThemeTypes(r);
     Strova::RegisterFeedbackTypes(r);
+    Strova::RegisterHudTypes(r);
+    Strova::RegisterMovementTypes(r);
     RegisterDemoTypes(r);
 }
 
