@@ -62,7 +62,7 @@ public:
     Engine::Ref<CurrencyServiceSO> currencyService;
 
 private:
-    CurrencyServiceSO* subscribed_ = nullptr;
+    Engine::Ref<CurrencyServiceSO> subscribed_;
 };
 
 // Moves the level's coins, times the multiplier reached, into the wallet.
