@@ -131,22 +131,28 @@ TEST_F(RunnerTest, ThePhysicalExecuterLeavesVelocitiesAloneWithoutDrivesAndKeeps
     ExpectNear(body->angularVelocity(), {0, 0, 1});
 }
 
-TEST_F(RunnerTest, SteadyKinematicAndPhysicalStepsAllocateNothing) {
+TEST_F(RunnerTest, SteadyFramesAndStepsOfBothPipelinesAllocateNothing) {
+    auto* touch = Engine::Assets::Create<Strova::TouchInputSystemSO>("Touch");
     Runner(true);
     runner->AddComponent<StepDrive>()->step = {0, 0, 0.1f};
-    auto* exec = runner->AddComponent<RunnerKinematicMovementExecuter>();
+    runner->AddComponent<RunnerKinematicMovementExecuter>();
+    runner->AddComponent<RunnerController>()->_input = touch;
     Activate();
     auto* other = engine.scene().CreateObject("Physical");
+    other->SetActive(false);
     other->AddComponent<Engine::RigidBody>()->setUseGravity(false);
     other->AddComponent<VelocityDrive>()->add = {0, 0, 1};
-    auto* physical = other->AddComponent<RunnerMovementExecuter>();
+    other->AddComponent<RunnerMovementExecuter>();
+    other->AddComponent<RunnerJoystickController>()->_input = touch;
+    other->SetActive(true);
+    touch->Tick(Strova::TouchState({100, 100}, Strova::TouchState::State::DOWN));
     engine.RunPhysicsSteps(2);
 
     Engine::Testing::AllocScope scope;
-    for (int i = 0; i < 50; ++i) {
-        exec->SetInput(RunnerInputMovement({0.1f, 0, 0}, {1, 0, 0}, RunnerInputMovement::InteractionState::PRESSING, i));
-        exec->OnPhysicsStep();
-        physical->OnPhysicsStep();
+    for (int i = 0; i < 20; ++i) {
+        touch->Tick(Strova::TouchState({100.0f + 10 * i, 100}, Strova::TouchState::State::TOUCHING));
+        engine.RunFrame();
     }
     EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_GE(runner->GetComponent<StepDrive>()->ticks, 10);  // the steps did run
 }
