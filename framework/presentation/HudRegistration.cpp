@@ -7,7 +7,9 @@
 #include "engine/ui/Text.h"
 #include "framework/economy/Currency.h"
 #include "framework/economy/Score.h"
+#include "framework/movement/TransformData.h"
 #include "framework/presentation/HudBars.h"
+#include "framework/presentation/HudDistanceBar.h"
 #include "framework/presentation/HudViews.h"
 #include "framework/utilities/ValueState.h"
 
@@ -71,6 +73,16 @@ void RegisterEconomyViews(Engine::TypeRegistry& r) {
 }
 
 void RegisterBars(Engine::TypeRegistry& r) {
+    // Its run-time state (targetPosition ...) is made by Load, not authored.
+    r.Component<DistanceProgressBarView>("Strova::DistanceProgressBarView")
+        .Field("slider", &DistanceProgressBarView::slider)
+        .Field("_startPoint", &DistanceProgressBarView::_startPoint)
+        .Field("_target", &DistanceProgressBarView::_target)
+        .Field("_follow", &DistanceProgressBarView::_follow)
+        .Field("_distanceOffset", &DistanceProgressBarView::_distanceOffset)
+        .Field("_autoLoad", &DistanceProgressBarView::_autoLoad)
+        .Field("_onChangeValue", &DistanceProgressBarView::_onChangeValue)
+        .Operation("Load", &DistanceProgressBarView::Load);
     // orignalColor is taken from the image on start.
     r.Component<FeverBarView>("Strova::FeverBarView")
         .Field("bar", &FeverBarView::bar)

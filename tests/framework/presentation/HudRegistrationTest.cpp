@@ -14,6 +14,7 @@
 #include "framework/economy/CurrencyRegistration.h"
 #include "framework/economy/EconomyRegistration.h"
 #include "framework/flow/FlowRegistration.h"
+#include "framework/movement/MovementRegistration.h"
 #include "framework/presentation/HudViews.h"
 #include "framework/utilities/UtilitiesRegistration.h"
 #include "framework/utilities/ValueState.h"
@@ -31,6 +32,7 @@ protected:
         Strova::RegisterEconomyTypes(registry);
         Strova::RegisterCurrencyTypes(registry);
         Strova::RegisterUtilitiesTypes(registry);
+        Strova::RegisterMovementTypes(registry);
         Strova::RegisterHudTypes(registry);
     }
     Engine::TypeRegistry registry;
@@ -42,7 +44,7 @@ TEST_F(HudRegistrationTest, EveryViewIsCreatableAndOnlyTheListedFieldsAreRequire
     std::set<std::string> required;
     for (const char* name :
          {"ScoreDisplayView", "BestScoreDisplayView", "CurrencyDisplayView", "ClaimButton", "CoinsText", "CoinsTextView",
-          "IntTextView", "IntTMPTextView", "LevelDisplayerView", "FeverBarView", "StepItem", "StepBar"}) {
+          "IntTextView", "IntTMPTextView", "LevelDisplayerView", "DistanceProgressBarView", "FeverBarView", "StepItem", "StepBar"}) {
         const Engine::TypeInfo* type = registry.Find(std::string("Strova::") + name);
         ASSERT_NE(type, nullptr) << name;
         EXPECT_TRUE(type->CanCreate()) << name;
