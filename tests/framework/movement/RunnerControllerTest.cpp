@@ -118,5 +118,7 @@ TEST_F(ControllerTest, AControllerWithoutAnExecuterFailsTheFrameAndTheLoopGoesOn
     lone->AddComponent<RunnerController>()->_input = touch;
     Activate();
     engine.RunFrames(2);
+    EXPECT_EQ(engine.log().Count(Engine::LogLevel::Error), 2u);
+    EXPECT_TRUE(engine.log().Contains("IRunnerUserInputInterface"));
     EXPECT_EQ(exec->InputMovement().interactionState, Interaction::NONE);
 }
