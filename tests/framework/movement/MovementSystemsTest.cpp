@@ -31,6 +31,7 @@ Quaternion Yaw(float degrees) { return Quaternion::AngleAxis(degrees, Vector3::u
 
 class MovementSystemsTest : public ::testing::Test {
 protected:
+    ~MovementSystemsTest() override { Engine::Assets::UnloadAll(); }
     Engine::Testing::EngineFixture engine;
 };
 }  // namespace

@@ -75,6 +75,8 @@ public:
 
 class RunnerTest : public ::testing::Test {
 protected:
+    ~RunnerTest() override { Engine::Assets::UnloadAll(); }
+
     // The object stays inactive while it is built, so the executer's creation
     // sees every component; call Activate() when done.
     Engine::SceneObject* Runner(bool kinematic) {
