@@ -1,0 +1,41 @@
+#include "framework/movement/CharacterRegistration.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "framework/movement/CharacterCompanions.h"
+#include "framework/movement/CharacterControllers.h"
+#include "framework/movement/GenericPlayer.h"
+
+namespace Strova {
+
+void RegisterCharacterTypes(Engine::TypeRegistry& r) {
+    r.Component<MovementController>("Strova::MovementController");
+    r.Component<MovementComposition>("Strova::MovementComposition");
+    r.Component<CharacterMovementController>("Strova::CharacterMovementController").Base<MovementController>();
+    r.Component<RigibodyMovementController>("Strova::RigibodyMovementController").Base<MovementController>();
+    r.Component<PhysicForwardMovement>("Strova::PhysicForwardMovement")
+        .Base<MovementComposition>()
+        .Field("maxVelocity", &PhysicForwardMovement::maxVelocity)
+        .Field("acceleration", &PhysicForwardMovement::acceleration)
+        .Field("accelerationCurve", &PhysicForwardMovement::accelerationCurve)
+        .Field("slowdownCurve", &PhysicForwardMovement::slowdownCurve);
+    r.Component<PhysicHorizontalMovement>("Strova::PhysicHorizontalMovement")
+        .Base<MovementComposition>()
+        .Field("velocity", &PhysicHorizontalMovement::velocity)
+        .Field("sensibility", &PhysicHorizontalMovement::sensibility)
+        .Field("horizontalLimit", &PhysicHorizontalMovement::horizontalLimit);
+    r.Component<PlayerMovementController>("Strova::PlayerMovementController")
+        .Field("turnOn", &PlayerMovementController::turnOn);
+    r.Component<AnimatorController>("Strova::AnimatorController").Field("animator", &AnimatorController::animator);
+    r.Component<GenericPlayer>("Strova::GenericPlayer")
+        .Field("animatorController", &GenericPlayer::animatorController)
+        .Operation("Die", &GenericPlayer::Die);
+    r.Component<FollowPlayer>("Strova::FollowPlayer")
+        .Field("_target", &FollowPlayer::_target)
+        .Field("_followTransformSystem", &FollowPlayer::_followTransformSystem);
+    r.Component<Gravity>("Strova::Gravity")
+        .Field("gravity", &Gravity::gravity)
+        .Operation("ChangeGravity", &Gravity::ChangeGravity);
+    r.Component<ParentOnRuntime>("Strova::ParentOnRuntime").Field("parent", &ParentOnRuntime::parent);
+}
+
+}  // namespace Strova
