@@ -21,6 +21,7 @@
 #include "framework/feedback/TimeAndThemeRegistration.h"
 #include "framework/flow/FlowRegistration.h"
 #include "framework/input/InputRegistration.h"
+#include "framework/movement/CharacterRegistration.h"
 #include "framework/movement/MovementRegistration.h"
 #include "framework/presentation/HudRegistration.h"
 #include "framework/presentation/PresentationRegistration.h"
@@ -52,6 +53,7 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterFeedbackTypes(r);
     Strova::RegisterHudTypes(r);
     Strova::RegisterMovementTypes(r);
+    Strova::RegisterCharacterTypes(r);
     RegisterDemoTypes(r);
 }
 
