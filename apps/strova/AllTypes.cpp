@@ -23,6 +23,7 @@
 #include "framework/input/InputRegistration.h"
 #include "framework/movement/CharacterRegistration.h"
 #include "framework/movement/MovementRegistration.h"
+#include "framework/movement/runner/RunnerDriveRegistration.h"
 #include "framework/presentation/HudRegistration.h"
 #include "framework/presentation/PresentationRegistration.h"
 #include "framework/utilities/UtilitiesRegistration.h"
@@ -54,6 +55,7 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterHudTypes(r);
     Strova::RegisterMovementTypes(r);
     Strova::RegisterCharacterTypes(r);
+    Strova::RegisterRunnerDriveTypes(r);
     RegisterDemoTypes(r);
 }
 
