@@ -196,9 +196,14 @@ Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
 }
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
-    float angle = Angle(from, to);
+    // The framework's movement rule, written once: rotations closer than
+    // about 0.16 degrees snap to the target; otherwise an unclamped slerp by
+    // the allowed share of the angle (the target itself once within reach).
+    const float c = std::min(std::fabs(Dot(from, to)), 1.0f);
+    if (c > 0.999999f) return to;
+    const float angle = 2.0f * std::acos(c) * 57.29578f;
     if (angle == 0.0f) return to;
-    float t = maxDegreesDelta / angle;
+    const float t = std::min(1.0f, maxDegreesDelta / angle);
     if (t >= 1.0f) return to;
     return SlerpUnclamped(from, to, t);
 }
