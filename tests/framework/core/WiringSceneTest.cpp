@@ -11,6 +11,7 @@
 #include "engine/input/InputRegistration.h"
 #include "engine/input/ScriptedInputProvider.h"
 #include "engine/io/Project.h"
+#include "tests/framework/ProjectRun.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/ui/UiRegistration.h"
@@ -41,15 +42,9 @@ TEST(WiringSceneTest, AClickTravelsThroughTheChannelToTheListenersBindings) {
     (void)registered;
     LogCapture log;
     const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "core";
-    std::vector<std::string> errors;
-    auto project = Project::Open(folder / "project.json", errors);
-    ASSERT_TRUE(project) << (errors.empty() ? "" : errors.front());
-    ASSERT_TRUE(project->CheckAll(errors)) << (errors.empty() ? "" : errors.front());
-    project->MakeCurrent();
-    ApplicationOptions options;
-    options.seeded = true;
-    auto app = std::make_unique<Application>(project->settings(), std::move(options));
-    ASSERT_TRUE(app->Start()) << (log.Lines().empty() ? "" : log.Lines().front().text);
+    auto run = FrameworkTesting::StartProject(folder, log);
+    ASSERT_TRUE(run.app);
+    Application* app = run.app.get();
 
     auto* clicked = Assets::Find<Strova::GameEventSO>("ButtonClicked");
     auto* opened = Assets::Find<Strova::GameEventSO>("DoorOpened");

@@ -7,6 +7,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/io/Project.h"
+#include "tests/framework/ProjectRun.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -36,15 +37,9 @@ TEST(HudSceneTest, BoundViewsFollowTheScoreAndTheClaimFillsTheWalletAndTheSteps)
 
     LogCapture log;
     const auto folder = std::filesystem::path(__FILE__).parent_path() / "hud-data";
-    std::vector<std::string> errors;
-    auto project = Project::Open(folder / "project.json", errors);
-    ASSERT_TRUE(project) << (errors.empty() ? "" : errors.front());
-    ASSERT_TRUE(project->CheckAll(errors)) << (errors.empty() ? "" : errors.front());
-    project->MakeCurrent();
-    ApplicationOptions options;
-    options.seeded = true;
-    auto app = std::make_unique<Application>(project->settings(), std::move(options));
-    ASSERT_TRUE(app->Start()) << (log.Lines().empty() ? "" : log.Lines().front().text);
+    auto run = FrameworkTesting::StartProject(folder, log);
+    ASSERT_TRUE(run.app);
+    Application* app = run.app.get();
     app->Run(1);
 
     auto* score = Scenes::FindFirst<Strova::ScoreDisplayView>();
@@ -70,7 +65,7 @@ TEST(HudSceneTest, BoundViewsFollowTheScoreAndTheClaimFillsTheWalletAndTheSteps)
     app->Run(40);  // past the label's 0.5 s delay
     EXPECT_EQ(wallet->textCurrency->text, "130");
     EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().back().text);
-    app.reset();
+    run.app.reset();
     Assets::UnloadAll();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/io/Project.h"
+#include "tests/framework/ProjectRun.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/TweenRegistration.h"
 #include "framework/flow/GameState.h"
@@ -33,15 +34,9 @@ TEST(PresentationSceneTest, AWindowShownByTheStatePlaysItsBoundSequence) {
 
     LogCapture log;
     const auto folder = std::filesystem::path(__FILE__).parent_path() / "data";
-    std::vector<std::string> errors;
-    auto project = Project::Open(folder / "project.json", errors);
-    ASSERT_TRUE(project) << (errors.empty() ? "" : errors.front());
-    ASSERT_TRUE(project->CheckAll(errors)) << (errors.empty() ? "" : errors.front());
-    project->MakeCurrent();
-    ApplicationOptions options;
-    options.seeded = true;
-    auto app = std::make_unique<Application>(project->settings(), std::move(options));
-    ASSERT_TRUE(app->Start()) << (log.Lines().empty() ? "" : log.Lines().front().text);
+    auto run = FrameworkTesting::StartProject(folder, log);
+    ASSERT_TRUE(run.app);
+    Application* app = run.app.get();
 
     // LOADING at creation: no window targets it.
     SceneObject* ready = WindowOf(Strova::GameState::READY);
