@@ -41,3 +41,15 @@ function(strova_bench name)
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# strova_prototype(TARGET NAMESPACE [DEPS ...]): one prototype game's library.
+# Its folder holds Registration.h declaring NAMESPACE::RegisterTypes(TypeRegistry&);
+# the app calls every one of them through a generated list.
+function(strova_prototype target ns)
+  cmake_parse_arguments(P "" "" "DEPS" ${ARGN})
+  strova_module(${target} DIR ${CMAKE_CURRENT_SOURCE_DIR} DEPS strova ${P_DEPS})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY STROVA_PROTOTYPE_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY STROVA_PROTOTYPE_HEADERS "${rel}/Registration.h")
+  set_property(GLOBAL APPEND PROPERTY STROVA_PROTOTYPE_NAMESPACES ${ns})
+endfunction()

@@ -57,6 +57,7 @@ void RegisterAllTypes(Engine::TypeRegistry& r) {
     Strova::RegisterCharacterTypes(r);
     Strova::RegisterRunnerDriveTypes(r);
     RegisterDemoTypes(r);
+    RegisterPrototypeTypes(r);
 }
 
 Engine::TypeRegistry& AllTypes() {

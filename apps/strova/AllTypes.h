@@ -9,6 +9,8 @@ namespace StrovaCli {
 
 // Registers each module once per registry (calling it again is harmless).
 void RegisterAllTypes(Engine::TypeRegistry& registry);
+// The prototypes' own types (generated from the prototypes/*/ targets).
+void RegisterPrototypeTypes(Engine::TypeRegistry& registry);
 // The global registry with everything registered.
 Engine::TypeRegistry& AllTypes();
 
