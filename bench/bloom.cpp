@@ -1,5 +1,7 @@
 // Bloom filter Add and Contains against libbloom, the C filter a user would
-// pick instead, both sized for N items at a 0.01 error rate. Items are the
+// pick instead, both sized for N items at a 0.01 error rate. The Strova rows
+// use the filter's own hashes; the StrovaEqualHash rows hand it a murmur pair
+// through its hash-function constructor. Items are the
 // same short strings for both (libbloom hashes their bytes). Add cycles
 // through the N items; Contains queries a filter holding them with a mix in
 // which every other item was never added. Counter k: bit positions per item.
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +53,51 @@ public:
 
 private:
     struct bloom bloom_ {};
+};
+
+// Murmur-style 32-bit hashing of bytes, the same family libbloom uses, so that
+// the StrovaEqualHash rows compare the filters' cores on equal hashing.
+std::uint32_t Murmur2(const std::string& s, std::uint32_t seed) {
+    constexpr std::uint32_t m = 0x5bd1e995;
+    const auto* data = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t len = s.size();
+    std::uint32_t h = seed ^ static_cast<std::uint32_t>(len);
+    while (len >= 4) {
+        std::uint32_t k;
+        std::memcpy(&k, data, 4);
+        k *= m;
+        k ^= k >> 24;
+        k *= m;
+        h *= m;
+        h ^= k;
+        data += 4;
+        len -= 4;
+    }
+    switch (len) {
+        case 3: h ^= static_cast<std::uint32_t>(data[2]) << 16; [[fallthrough]];
+        case 2: h ^= static_cast<std::uint32_t>(data[1]) << 8; [[fallthrough]];
+        case 1: h ^= data[0]; h *= m;
+    }
+    h ^= h >> 13;
+    h *= m;
+    h ^= h >> 15;
+    return h;
+}
+
+struct MurmurPolicy {
+    static int HashCode(const std::string& s) noexcept { return static_cast<int>(Murmur2(s, 0x9747b28c)); }
+};
+
+class StrovaEqualHash {
+public:
+    explicit StrovaEqualHash(int n)
+        : filter_(n, kErrorRate, [](const std::string& s) { return static_cast<int>(Murmur2(s, 0x5bd1e995)); }) {}
+    void Add(const std::string& s) { filter_.Add(s); }
+    bool Contains(const std::string& s) const { return filter_.Contains(s); }
+    int K() const { return filter_.HashFunctionCount(); }
+
+private:
+    BloomFilter::Filter<std::string, MurmurPolicy> filter_;
 };
 
 class Strova {
@@ -95,6 +143,7 @@ void BloomContains(benchmark::State& state) {
 BENCHMARK(BloomAdd<Strova>)->Name("BloomAdd/Strova")->Arg(10'000)->Arg(1'000'000);
 BENCHMARK(BloomAdd<Libbloom>)->Name("BloomAdd/libbloom")->Arg(10'000)->Arg(1'000'000);
 BENCHMARK(BloomContains<Strova>)->Name("BloomContains/Strova")->Arg(10'000)->Arg(1'000'000);
+BENCHMARK(BloomContains<StrovaEqualHash>)->Name("BloomContains/StrovaEqualHash")->Arg(10'000)->Arg(1'000'000);
 BENCHMARK(BloomContains<Libbloom>)->Name("BloomContains/libbloom")->Arg(10'000)->Arg(1'000'000);
 
 }  // namespace

@@ -6,30 +6,6 @@ namespace BloomFilter {
 
 namespace {
 
-// Signed 32-bit one-at-a-time state; unsigned storage keeps the wrap-around
-// defined, the casts give the arithmetic right shifts.
-class OneAtATime {
-public:
-    void Mix(std::uint32_t codeUnit) noexcept {
-        h_ += codeUnit;
-        h_ += h_ << 10;
-        h_ ^= ShiftRightArithmetic(h_, 6);
-    }
-    int Finish() const noexcept {
-        std::uint32_t h = h_;
-        h += h << 3;
-        h ^= ShiftRightArithmetic(h, 11);
-        h += h << 15;
-        return static_cast<int>(h);
-    }
-
-private:
-    static std::uint32_t ShiftRightArithmetic(std::uint32_t value, int bits) noexcept {
-        return static_cast<std::uint32_t>(static_cast<std::int32_t>(value) >> bits);
-    }
-    std::uint32_t h_ = 0;
-};
-
 constexpr char32_t kReplacement = 0xFFFD;
 
 // Feeds the UTF-16 code units of a scalar value.
@@ -103,17 +79,18 @@ void DecodeUtf8(std::string_view text, Sink& sink) {
 }  // namespace
 
 int HashString(std::u16string_view codeUnits) noexcept {
-    OneAtATime hash;
+    detail::OneAtATime hash;
     for (const char16_t unit : codeUnits) hash.Mix(unit);
     return hash.Finish();
 }
 
-int HashString(std::string_view utf8) noexcept {
-    OneAtATime hash;
+namespace detail {
+int HashStringTail(OneAtATime hash, std::string_view rest) noexcept {
     auto mix = [&hash](std::uint32_t unit) { hash.Mix(unit); };
-    DecodeUtf8(utf8, mix);
+    DecodeUtf8(rest, mix);
     return hash.Finish();
 }
+}  // namespace detail
 
 namespace detail {
 

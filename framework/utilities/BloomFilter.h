@@ -18,12 +18,51 @@
 
 namespace BloomFilter {
 
+namespace detail {
+// Signed 32-bit one-at-a-time state; unsigned storage keeps the wrap-around
+// defined, the casts give the arithmetic right shifts.
+class OneAtATime {
+public:
+    void Mix(std::uint32_t codeUnit) noexcept {
+        h_ += codeUnit;
+        h_ += h_ << 10;
+        h_ ^= ShiftRightArithmetic(h_, 6);
+    }
+    int Finish() const noexcept {
+        std::uint32_t h = h_;
+        h += h << 3;
+        h ^= ShiftRightArithmetic(h, 11);
+        h += h << 15;
+        return static_cast<int>(h);
+    }
+
+private:
+    static std::uint32_t ShiftRightArithmetic(std::uint32_t value, int bits) noexcept {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(value) >> bits);
+    }
+    std::uint32_t h_ = 0;
+};
+
+// Continues a hash over text that starts at a non-ASCII byte (decoded as UTF-8).
+int HashStringTail(OneAtATime hash, std::string_view rest) noexcept;
+}  // namespace detail
+
 // One-at-a-time mixing over UTF-16 code units, wrapping 32-bit signed
 // arithmetic with arithmetic right shifts. "" -> 0, "abc" -> -317513893.
 int HashString(std::u16string_view codeUnits) noexcept;
+
 // The same over the UTF-16 form of UTF-8 text, decoded on the fly (no
-// allocation); each ill-formed sequence counts as one U+FFFD.
-int HashString(std::string_view utf8) noexcept;
+// allocation); each ill-formed sequence counts as one U+FFFD. ASCII bytes are
+// their own code units, so the common case stays inline.
+inline int HashString(std::string_view utf8) noexcept {
+    detail::OneAtATime hash;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x80) return detail::HashStringTail(hash, utf8.substr(i));
+        hash.Mix(byte);
+    }
+    return hash.Finish();
+}
 
 // Integer mixing of the item's 32 bits as an unsigned value, logical shifts.
 // 0 -> -895235421, 1 -> 316017654.
@@ -139,6 +178,7 @@ public:
         if (!hashFunction) {
             if constexpr (HasDefaultSecondary<Policy, T>) {
                 hashFunction = [](const T& input) { return static_cast<int>(Policy::DefaultSecondary(input)); };
+                defaultSecondary_ = true;
             } else {
                 detail::ThrowNoHashFunction();
             }
@@ -146,12 +186,13 @@ public:
         _getHashSecondary = std::move(hashFunction);
         _hashFunctionCount = k;
         bitCount_ = m;
+        reciprocal_ = ~std::uint64_t{0} / static_cast<std::uint32_t>(m) + 1;
         _hashBits.assign((static_cast<std::size_t>(m) + 63) / 64, 0);
     }
 
     void Add(const T& item) {
         const int primary = Policy::HashCode(item);
-        const int secondary = _getHashSecondary(item);
+        const int secondary = Secondary(item);
         for (int i = 0; i < _hashFunctionCount; ++i) {
             const auto bit = static_cast<std::size_t>(ComputeHash(primary, secondary, i));
             _hashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
@@ -161,7 +202,7 @@ public:
     // With k = 0 every item is "contained".
     bool Contains(const T& item) const {
         const int primary = Policy::HashCode(item);
-        const int secondary = _getHashSecondary(item);
+        const int secondary = Secondary(item);
         for (int i = 0; i < _hashFunctionCount; ++i) {
             const auto bit = static_cast<std::size_t>(ComputeHash(primary, secondary, i));
             if ((_hashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return false;
@@ -202,17 +243,31 @@ private:
         return count;
     }
 
-    // |(primary + i * secondary) mod m|, wrapping 32-bit, remainder signed like h.
+    // The default secondary is called directly, not through the std::function.
+    int Secondary(const T& item) const {
+        if constexpr (HasDefaultSecondary<Policy, T>) {
+            if (defaultSecondary_) return static_cast<int>(Policy::DefaultSecondary(item));
+        }
+        return _getHashSecondary(item);
+    }
+
+    // |(primary + i * secondary) mod m|, wrapping 32-bit, remainder signed like
+    // h. With truncating division |h mod m| = |h| mod m, and |h| fits 32 bits
+    // unsigned (INT_MIN included); the remainder comes from a 64-bit reciprocal
+    // of m, exact for every 32-bit dividend, instead of a division.
     int ComputeHash(int primaryHash, int secondaryHash, int i) const {
-        const int h = static_cast<int>(static_cast<std::uint32_t>(primaryHash) +
-                                       static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(secondaryHash));
-        const int r = h % bitCount_;
-        return r < 0 ? -r : r;
+        const std::uint32_t h =
+            static_cast<std::uint32_t>(primaryHash) + static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(secondaryHash);
+        const std::uint32_t magnitude = static_cast<std::int32_t>(h) < 0 ? 0u - h : h;
+        const std::uint64_t low = reciprocal_ * magnitude;
+        return static_cast<int>((static_cast<unsigned __int128>(low) * static_cast<std::uint32_t>(bitCount_)) >> 64);
     }
 
     int _hashFunctionCount = 0;
     std::vector<std::uint64_t> _hashBits;
     int bitCount_ = 0;
+    std::uint64_t reciprocal_ = 0;
+    bool defaultSecondary_ = false;
     HashFunction _getHashSecondary;
 };
 

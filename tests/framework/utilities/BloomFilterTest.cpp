@@ -247,3 +247,31 @@ TEST(BloomFilterTest, RefusedConstructionsSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+// Primary hash = the item itself, so a test picks h exactly.
+struct IdentityPolicy {
+    static int HashCode(int item) noexcept { return item; }
+};
+}  // namespace
+
+// The remainder must stay exact for every bit count and every 32-bit h,
+// the extremes included (the small cases above cover the sign rule).
+TEST(BloomFilterTest, BitPositionsAreExactForLargeBitCounts) {
+    const int ms[] = {1, 3, 9586, 95851, 999983, 1 << 20};
+    const int hs[] = {0, 1, -1, 12345, -12345, INT_MAX, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30)};
+    for (const int m : ms) {
+        for (const int h : hs) {
+            SCOPED_TRACE(::testing::Message() << "m=" << m << " h=" << h);
+            Filter<int, IdentityPolicy> filter(1, 0.5f, [](const int&) { return 0; }, m, 1);
+            filter.Add(h);
+            const long long r = static_cast<long long>(h) % m;
+            const int expected = static_cast<int>(r < 0 ? -r : r);
+            EXPECT_DOUBLE_EQ(filter.Truthiness(), 1.0 / m);
+            EXPECT_TRUE(filter.Contains(expected));
+            if (m > 1) {
+                EXPECT_FALSE(filter.Contains((expected + 1) % m));
+            }
+        }
+    }
+}
