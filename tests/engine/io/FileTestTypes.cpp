@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Transform.h"
+#include "tests/support/SourceDir.h"
 
 namespace FileTest {
 
@@ -76,7 +77,7 @@ void RegisterTypes(Engine::TypeRegistry& r) {
 }
 
 std::filesystem::path DataDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    return StrovaTest::SourceDir() / "tests/data";
 }
 
 ProjectFixture::ProjectFixture(const std::filesystem::path& projectFile) {

@@ -25,6 +25,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRegistration.h"
+#include "tests/support/SourceDir.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
     void SetUp() override {
         static const bool registered = (RegisterAll(TypeRegistry::Global()), true);
         (void)registered;
-        const auto folder = std::filesystem::path(__FILE__).parent_path() / "data";
+        const auto folder = StrovaTest::SourceDir() / "tests/engine/ui/data";
         std::vector<std::string> errors;
         project = Project::Open(folder / "project.json", errors);
         ASSERT_TRUE(project) << (errors.empty() ? "" : errors.front());

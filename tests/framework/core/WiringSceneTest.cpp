@@ -18,6 +18,7 @@
 #include "framework/core/CoreRegistration.h"
 #include "framework/core/EventSO.h"
 #include "framework/core/EventListeners.h"
+#include "tests/support/SourceDir.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(WiringSceneTest, AClickTravelsThroughTheChannelToTheListenersBindings) {
     }();
     (void)registered;
     LogCapture log;
-    const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "core";
+    const auto folder = StrovaTest::SourceDir() / "tests/data/core";
     auto run = FrameworkTesting::StartProject(folder, log);
     ASSERT_TRUE(run.app);
     Application* app = run.app.get();

@@ -13,6 +13,7 @@
 #include "framework/flow/LevelLoader.h"
 #include "framework/flow/LevelRecipes.h"
 #include "tests/framework/flow/FlowTestSupport.h"
+#include "tests/support/SourceDir.h"
 
 using namespace Strova;
 using FlowTesting::AnalyticsOutbox;
@@ -20,10 +21,7 @@ using FlowTesting::SocialOutbox;
 using Lines = std::vector<std::string>;
 
 namespace {
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("STROVA_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path() / "../../..";
-}
+using StrovaTest::SourceDir;
 
 class RunnerLevelTest : public ::testing::Test {
 protected:

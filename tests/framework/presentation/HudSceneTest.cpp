@@ -20,6 +20,7 @@
 #include "framework/presentation/HudViews.h"
 #include "framework/utilities/UtilitiesRegistration.h"
 #include "tests/framework/flow/FlowTestSupport.h"
+#include "tests/support/SourceDir.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(HudSceneTest, BoundViewsFollowTheScoreAndTheClaimFillsTheWalletAndTheSteps)
     EXPECT_TRUE(r.Problems().empty()) << r.Problems().front();
 
     LogCapture log;
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / "hud-data";
+    const auto folder = StrovaTest::SourceDir() / "tests/framework/presentation/hud-data";
     auto run = FrameworkTesting::StartProject(folder, log);
     ASSERT_TRUE(run.app);
     Application* app = run.app.get();

@@ -14,6 +14,7 @@
 #include "framework/presentation/Tweens.h"
 #include "framework/presentation/Windows.h"
 #include "tests/framework/flow/FlowTestSupport.h"
+#include "tests/support/SourceDir.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(PresentationSceneTest, AWindowShownByTheStatePlaysItsBoundSequence) {
     EXPECT_FALSE(TypeRegistry::Global().Find("Strova::ATween")->CanCreate());
 
     LogCapture log;
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / "data";
+    const auto folder = StrovaTest::SourceDir() / "tests/framework/presentation/data";
     auto run = FrameworkTesting::StartProject(folder, log);
     ASSERT_TRUE(run.app);
     Application* app = run.app.get();
