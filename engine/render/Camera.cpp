@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -53,8 +54,17 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() { all().Remove(this); }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+Rect Camera::pixelRect() const {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    // Clipped to the screen, as the viewer draws it.
+    const float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
+    const float x1 = Mathf::Clamp01(rect.x + rect.width), y1 = Mathf::Clamp01(rect.y + rect.height);
+    return Rect::MinMaxRect(std::round(x0 * w), std::round(y0 * h), std::round(std::max(x1, x0) * w),
+                            std::round(std::max(y1, y0) * h));
+}
+
+int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width); }
+int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height); }
 
 float Camera::aspect() const {
     const int h = pixelHeight();
@@ -103,13 +113,14 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
-    const float w = static_cast<float>(Mathf::Max(pixelWidth(), 1));
-    const float h = static_cast<float>(Mathf::Max(pixelHeight(), 1));
-    return {screen.x / w, screen.y / h, screen.z};
+    const Rect r = pixelRect();
+    const float w = Mathf::Max(r.width, 1.0f), h = Mathf::Max(r.height, 1.0f);
+    return {(screen.x - r.x) / w, (screen.y - r.y) / h, screen.z};
 }
 
 Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
-    return {viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()), viewport.z};
+    const Rect r = pixelRect();
+    return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {

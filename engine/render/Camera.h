@@ -2,7 +2,7 @@
 // A camera: what part of the world the screen shows. The camera looks down
 // its transform's +Z with +Y up (scale is ignored). Screen points are pixels
 // with the origin at the bottom left and y up; viewport points are the same
-// in fractions of the screen (0..1). The z of a screen or viewport point is
+// in fractions of the camera's viewport (0..1, the whole screen by default). The z of a screen or viewport point is
 // the distance in world units in front of the camera, along its forward axis.
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/LiveList.h"
@@ -46,6 +47,12 @@ public:
     LayerMask cullingMask = LayerMask::Everything();
     // Cameras draw in increasing depth; the last one is on top.
     float depth = 0.0f;
+    // The part of the screen it draws into, in fractions of the screen.
+    // Viewport points are fractions of this part; screen points stay pixels
+    // of the whole screen.
+    Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
+    // The same in pixels.
+    Rect pixelRect() const;
 
     // The first enabled camera tagged "MainCamera" on an active object, in
     // the order the cameras were enabled; null when there is none.

@@ -65,6 +65,7 @@ void Material::CopyPropertiesFrom(const Material& source) {
     colors = source.colors;
     textures = source.textures;
     floats = source.floats;
+    renderMode = source.renderMode;
 }
 
 template <class P>

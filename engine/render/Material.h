@@ -17,6 +17,10 @@
 
 namespace Engine {
 
+// Opaque materials draw first, with depth writes; transparent ones after
+// them, back to front, blended by their colour's alpha.
+enum class MaterialRenderMode { Opaque = 0, Transparent = 1 };
+
 class Material : public DataAsset {
 public:
     static constexpr std::string_view kMainColor = "_BaseColor";
@@ -49,6 +53,7 @@ public:
     std::vector<ColorProperty> colors;
     std::vector<TextureProperty> textures;
     std::vector<FloatProperty> floats;
+    MaterialRenderMode renderMode = MaterialRenderMode::Opaque;
 
     static int PropertyToID(std::string_view name);
     static const std::string& PropertyName(int id);

@@ -2,11 +2,13 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
 
 namespace Engine {
 
@@ -21,6 +23,15 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.Enum<FogMode>("Engine::FogMode", {{"Linear", FogMode::Linear},
                                         {"Exponential", FogMode::Exponential},
                                         {"ExponentialSquared", FogMode::ExponentialSquared}});
+
+    r.Enum<MaterialRenderMode>("Engine::MaterialRenderMode", {{"Opaque", MaterialRenderMode::Opaque},
+                                                              {"Transparent", MaterialRenderMode::Transparent}});
+    r.Enum<LightType>("Engine::LightType", {{"Directional", LightType::Directional}});
+    r.Enum<TexturePattern>("Engine::TexturePattern", {{"Solid", TexturePattern::Solid},
+                                                      {"Checker", TexturePattern::Checker},
+                                                      {"VerticalGradient", TexturePattern::VerticalGradient},
+                                                      {"HorizontalStripes", TexturePattern::HorizontalStripes}});
+    r.Enum<FilterMode>("Engine::FilterMode", {{"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}});
 
     // A material file lists its properties by name:
     //   "colors": [{"name": "_BaseColor", "value": "#FF8000"}]
@@ -38,7 +49,22 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.DataAsset<Material>("Engine::Material")
         .Field("colors", &Material::colors)
         .Field("textures", &Material::textures)
-        .Field("floats", &Material::floats);
+        .Field("floats", &Material::floats)
+        .Field("renderMode", &Material::renderMode);
+    r.DataAsset<Texture2D>("Engine::Texture2D")
+        .Field("file", &Texture2D::file)
+        .Field("pattern", &Texture2D::pattern)
+        .Field("width", &Texture2D::width)
+        .Field("height", &Texture2D::height)
+        .Field("cells", &Texture2D::cells)
+        .Field("colorA", &Texture2D::colorA)
+        .Field("colorB", &Texture2D::colorB)
+        .Field("filterMode", &Texture2D::filterMode);
+
+    r.Component<Light>("Engine::Light")
+        .Field("type", &Light::type)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity);
 
     r.Component<Camera>("Engine::Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
@@ -49,7 +75,8 @@ void RegisterRenderTypes(TypeRegistry& r) {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("clearFlags", &Camera::clearFlags)
         .Field("cullingMask", &Camera::cullingMask)
-        .Field("depth", &Camera::depth);
+        .Field("depth", &Camera::depth)
+        .Field("rect", &Camera::rect);
 
     r.Component<Renderer>("Engine::Renderer")
         .Field("sharedMaterial", &Renderer::sharedMaterial_)
@@ -72,12 +99,19 @@ void RegisterRenderTypes(TypeRegistry& r) {
         .Field("loop", &ParticleEffect::loop)
         .Field("playOnEnable", &ParticleEffect::playOnEnable)
         .Field("startColor", &ParticleEffect::startColor)
+        .Field("endColor", &ParticleEffect::endColor)
         .Field("startSize", &ParticleEffect::startSize)
+        .Field("endSize", &ParticleEffect::endSize)
         .Field("startSpeed", &ParticleEffect::startSpeed)
         .Field("startLifetime", &ParticleEffect::startLifetime)
         .Field("emissionRate", &ParticleEffect::emissionRate)
+        .Field("gravityModifier", &ParticleEffect::gravityModifier)
+        .Field("angle", &ParticleEffect::angle)
+        .Field("maxParticles", &ParticleEffect::maxParticles)
+        .Field("seed", &ParticleEffect::seed)
         .Operation("Play", &ParticleEffect::Play)
-        .Operation("Stop", &ParticleEffect::Stop);
+        .Operation("Stop", &ParticleEffect::Stop)
+        .Operation("Clear", &ParticleEffect::Clear);
 }
 
 }  // namespace Engine

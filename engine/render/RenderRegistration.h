@@ -1,6 +1,7 @@
 #pragma once
 // Registers the render components (Engine::Camera, Engine::MeshRenderer,
-// Engine::LineRenderer, Engine::ParticleEffect), the Engine::Material asset
+// Engine::LineRenderer, Engine::ParticleEffect, Engine::Light), the
+// Engine::Material and Engine::Texture2D assets
 // and their enums and property records with the type registry.
 namespace Engine {
 class TypeRegistry;

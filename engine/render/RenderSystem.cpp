@@ -5,6 +5,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -26,7 +28,14 @@ public:
         if (Application* app = Application::Current(); app && !app->HasSystem(this)) app->AddSystem(this);
     }
     void OnPhase(FramePhase phase, float) override {
-        if (phase == FramePhase::AfterLateUpdate) Renderer::UpdateVisibility();
+        if (phase != FramePhase::AfterLateUpdate) return;
+        // Particles move in game time here, headless or not, so every run
+        // of the same data shows the same particles.
+        const float dt = Time::deltaTime();
+        ParticleEffect::all().ForEach([dt](ParticleEffect* e) {
+            if (e->isActiveAndEnabled()) e->Simulate(dt);
+        });
+        Renderer::UpdateVisibility();
     }
     // After other late systems, so visibility sees where everything ended up.
     int Order() const override { return 1000; }

@@ -1,12 +1,10 @@
 #include "engine/ui/UiSystem.h"
 
-#include <algorithm>
-#include <array>
-
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
@@ -16,29 +14,6 @@
 namespace Engine {
 
 namespace {
-
-constexpr int kMaxDepth = 64;
-
-// Root first; deeper than kMaxDepth is cut (and then compares as equal).
-int ChainOf(const Component* c, std::array<const Transform*, kMaxDepth>& out) {
-    int n = 0;
-    for (const Transform* t = c->transform(); t && n < kMaxDepth; t = t->parent()) out[n++] = t;
-    std::reverse(out.begin(), out.begin() + n);
-    return n;
-}
-
-// Whether a is drawn after (over) b: children over parents, later siblings
-// over earlier ones, later roots over earlier ones.
-bool DrawsOver(const Component* a, const Component* b) {
-    std::array<const Transform*, kMaxDepth> ca{}, cb{};
-    const int na = ChainOf(a, ca), nb = ChainOf(b, cb);
-    for (int i = 0; i < std::min(na, nb); ++i) {
-        if (ca[i] == cb[i]) continue;
-        if (i == 0) return ca[0]->sceneObject()->GetInstanceID() > cb[0]->sceneObject()->GetInstanceID();
-        return ca[i]->GetSiblingIndex() > cb[i]->GetSiblingIndex();
-    }
-    return na > nb;
-}
 
 class UiSystem final : public FrameSystem {
 public:
@@ -118,7 +93,7 @@ void detail::InstallUiSystem() { System().Install(); }
 UiHit EventSystem::Raycast(const Vector2& point) {
     Component* top = nullptr;
     auto consider = [&](Component* c) {
-        if (!top || DrawsOver(c, top)) top = c;
+        if (!top || UiDrawsOver(c, top)) top = c;
     };
     for (UiElement* e : UiElement::all().items())
         if (e && e->CatchesPointer() && e->isActiveAndEnabled() && e->screenRect().Contains(point)) consider(e);
