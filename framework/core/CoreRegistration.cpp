@@ -87,6 +87,7 @@ void CoreTypeRegistrar::Register(Engine::TypeRegistry& r) {
         .Field("otherCollider", &TriggerListenerEventPayload::otherCollider);
     r.Component<TriggerListener>("Strova::TriggerListener")
         .Field("targetTag", &TriggerListener::targetTag)
+        .Operation("SetTargetTag", &TriggerListener::SetTargetTag)
         .Field("onFire", &TriggerListener::onFire)
         .Field("onExit", &TriggerListener::onExit);
     // activated is run-time state: a copy of a dispatcher that has fired starts afresh.

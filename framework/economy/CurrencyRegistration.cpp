@@ -22,7 +22,7 @@ void RegisterCoinsCommand(Engine::TypeRegistry& r, const char* name) {
 void RegisterCurrencyTypes(Engine::TypeRegistry& r) {
     // The balances are run-time state (preferences, memory), not authored.
     r.DataAsset<CurrencyServiceSO>("Strova::CurrencyServiceSO");
-    r.DataAsset<CoinServiceSO>("Strova::CoinServiceSO");
+    r.DataAsset<CoinServiceSO>("Strova::CoinServiceSO").Operation("SetCoins", &CoinServiceSO::SetCoins);
 
     r.Component<CurrencyManager>("Strova::CurrencyManager")
         .Field("currencyService", &CurrencyManager::currencyService)

@@ -11,7 +11,9 @@
 namespace Strova {
 
 void RegisterEconomyTypes(Engine::TypeRegistry& r) {
-    r.DataAsset<MultiplierServiceSO>("Strova::MultiplierServiceSO").Field("multiplier", &MultiplierServiceSO::multiplier);
+    r.DataAsset<MultiplierServiceSO>("Strova::MultiplierServiceSO")
+        .Field("multiplier", &MultiplierServiceSO::multiplier)
+        .Operation("SetMultiplier", &MultiplierServiceSO::SetMultiplier);
     r.Component<ScoreManager>("Strova::ScoreManager")
         .Field("onChange", &ScoreManager::onChange)
         .Operation("Add", &ScoreManager::Add);
@@ -24,7 +26,9 @@ void RegisterEconomyTypes(Engine::TypeRegistry& r) {
         .Field("multiplierText", &Multiplier::multiplierText)
         .Field("_targetTag", &Multiplier::_targetTag)
         .Field("winOnTouch", &Multiplier::winOnTouch)
-        .Field("_onExecute", &Multiplier::_onExecute);
+        .Field("_onExecute", &Multiplier::_onExecute)
+        .Operation("SetValue", &Multiplier::SetValue)
+        .Operation("SetWinOnTouch", &Multiplier::SetWinOnTouch);
     r.Component<VelocityProgressionManager>("Strova::VelocityProgressionManager")
         .Field("motor", &VelocityProgressionManager::motor)
         .Field("levelPlatau", &VelocityProgressionManager::levelPlatau)

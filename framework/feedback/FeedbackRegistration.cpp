@@ -78,6 +78,7 @@ void RegisterSound(Engine::TypeRegistry& r) {
         .Field("pitch", &SoundServiceSO::pitch)
         .Field("configService", &SoundServiceSO::configService)
         .Required()
+        .Operation("SetVolume", &SoundServiceSO::SetVolume)
         .Operation<void(Engine::AudioClip*)>("Play", &SoundServiceSO::Play)
         .Operation<void(AudioClipSO*)>("Play", &SoundServiceSO::Play);
     r.Component<PlaySoundAction>("Strova::PlaySoundAction")

@@ -85,7 +85,9 @@ void RegisterLevels(Engine::TypeRegistry& r) {
         .Field("LevelKey", &LevelServiceSO::LevelKey)
         .Field("TutorialKey", &LevelServiceSO::TutorialKey)
         .Field("_starterLevel", &LevelServiceSO::_starterLevel)
-        .Operation("Increment", &LevelServiceSO::Increment);
+        .Operation("Increment", &LevelServiceSO::Increment)
+        .Operation("SetCurrentLevel", &LevelServiceSO::SetCurrentLevel)
+        .Operation("SetDidTutorial", &LevelServiceSO::SetDidTutorial);
 
     r.Record<LevelRecipeSet>("Strova::LevelRecipeSet")
         .Field("name", &LevelRecipeSet::name)

@@ -38,7 +38,10 @@ void RegisterInputTypes(Engine::TypeRegistry& r) {
     r.Component<UICursor>("Strova::UICursor").Field("cursor", &UICursor::cursor);
 
     r.DataAsset<TouchInputSystemRecorder>("Strova::TouchInputSystemRecorder")
-        .Field("touchJson", &TouchInputSystemRecorder::touchJson);
+        .Field("touchJson", &TouchInputSystemRecorder::touchJson)
+        .Operation("Clear", &TouchInputSystemRecorder::Clear)
+        .Operation("Reset", &TouchInputSystemRecorder::Reset)
+        .Operation("Save", &TouchInputSystemRecorder::Save);
     using Mode = TouchStateRecorder::Mode;
     r.Enum<Mode>("Strova::TouchStateRecorder.Mode", {{"RECORDING", Mode::RECORDING}, {"READING", Mode::READING}});
     r.Component<TouchStateRecorder>("Strova::TouchStateRecorder")

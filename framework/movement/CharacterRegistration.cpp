@@ -17,15 +17,24 @@ void RegisterCharacterTypes(Engine::TypeRegistry& r) {
         .Field("maxVelocity", &PhysicForwardMovement::maxVelocity)
         .Field("acceleration", &PhysicForwardMovement::acceleration)
         .Field("accelerationCurve", &PhysicForwardMovement::accelerationCurve)
-        .Field("slowdownCurve", &PhysicForwardMovement::slowdownCurve);
+        .Field("slowdownCurve", &PhysicForwardMovement::slowdownCurve)
+        .Operation("SetAccelerating", &PhysicForwardMovement::SetAccelerating)
+        .Operation("SetMaxVelocity", &PhysicForwardMovement::SetMaxVelocity)
+        .Operation("SetAcceleration", &PhysicForwardMovement::SetAcceleration)
+        .Operation("SetMaxTimeVelocity", &PhysicForwardMovement::SetMaxTimeVelocity);
     r.Component<PhysicHorizontalMovement>("Strova::PhysicHorizontalMovement")
         .Base<MovementComposition>()
         .Field("velocity", &PhysicHorizontalMovement::velocity)
         .Field("sensibility", &PhysicHorizontalMovement::sensibility)
-        .Field("horizontalLimit", &PhysicHorizontalMovement::horizontalLimit);
+        .Field("horizontalLimit", &PhysicHorizontalMovement::horizontalLimit)
+        .Operation("SetCanMove", &PhysicHorizontalMovement::SetCanMove);
     r.Component<PlayerMovementController>("Strova::PlayerMovementController")
-        .Field("turnOn", &PlayerMovementController::turnOn);
-    r.Component<AnimatorController>("Strova::AnimatorController").Field("animator", &AnimatorController::animator);
+        .Field("turnOn", &PlayerMovementController::turnOn)
+        .Operation("SetTurnOn", &PlayerMovementController::SetTurnOn);
+    // A binding names the state; the record form is for code.
+    r.Component<AnimatorController>("Strova::AnimatorController")
+        .Field("animator", &AnimatorController::animator)
+        .Operation<void(std::string_view)>("SetState", &AnimatorController::SetState);
     r.Component<GenericPlayer>("Strova::GenericPlayer")
         .Field("animatorController", &GenericPlayer::animatorController)
         .Operation("Die", &GenericPlayer::Die);

@@ -10,7 +10,7 @@ namespace Strova {
 
 namespace {
 void RegisterSystemTypes(Engine::TypeRegistry& r) {
-    r.DataAsset<TransformDataSO>("Strova::TransformDataSO");
+    r.DataAsset<TransformDataSO>("Strova::TransformDataSO").Operation("SetTransform", &TransformDataSO::SetTransform);
     r.Component<TransformTracker>("Strova::TransformTracker")
         .Field("_transformData", &TransformTracker::_transformData)
         .Required();
@@ -34,7 +34,8 @@ void RegisterSystemTypes(Engine::TypeRegistry& r) {
         .Field("_speed", &SmoothFollowTransformSystemSO::_speed)
         .Field("_folowX", &SmoothFollowTransformSystemSO::_folowX)
         .Field("_folowZ", &SmoothFollowTransformSystemSO::_folowZ)
-        .Field("_folowY", &SmoothFollowTransformSystemSO::_folowY);
+        .Field("_folowY", &SmoothFollowTransformSystemSO::_folowY)
+        .Operation("SetTarget", &SmoothFollowTransformSystemSO::SetTarget);
 }
 
 void RegisterRunnerTypes(Engine::TypeRegistry& r) {

@@ -68,7 +68,11 @@ void RegisterTweens(Engine::TypeRegistry& r) {
 }
 
 void RegisterWindows(Engine::TypeRegistry& r) {
-    r.DataAsset<WindowServiceSO>("Strova::WindowServiceSO").Operation("Clear", &WindowServiceSO::Clear);
+    r.DataAsset<WindowServiceSO>("Strova::WindowServiceSO")
+        .Operation("SwitchTo", &WindowServiceSO::SwitchTo)
+        .Operation("Push", &WindowServiceSO::Push)
+        .Operation("Pop", &WindowServiceSO::Pop)
+        .Operation("Clear", &WindowServiceSO::Clear);
     r.Component<GameWindow>("Strova::GameWindow")
         .Field("_windowService", &GameWindow::_windowService)
         .Field("stateTarget", &GameWindow::stateTarget)

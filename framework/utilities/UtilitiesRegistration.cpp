@@ -15,7 +15,9 @@ namespace {
 // The abstract base carries the authored field; its sealed form adds nothing.
 template <class Sealed, class TData>
 void RegisterValueState(Engine::TypeRegistry& r, std::string name, std::string baseName, TData ValueState<TData>::*data) {
-    r.DataAsset<ValueState<TData>>(std::move(baseName)).Field("data", data);
+    r.DataAsset<ValueState<TData>>(std::move(baseName))
+        .Field("data", data)
+        .Operation("SetValue", &ValueState<TData>::SetValue);
     r.DataAsset<Sealed>(std::move(name)).template Base<ValueState<TData>>();
 }
 

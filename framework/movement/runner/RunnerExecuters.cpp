@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace Strova::Runner {
 
-Engine::RigidBody* detail::RequireBody(Engine::Component& self) {
-    auto* body = self.GetComponent<Engine::RigidBody>();
-    return body ? body : self.sceneObject()->AddComponent<Engine::RigidBody>();
+Engine::RigidBody* detail::RequireBody(Engine::Component& self, const char* type) {
+    if (auto* body = self.GetComponent<Engine::RigidBody>()) return body;
+    // A dynamic body falls under world gravity as well: rarely what the author meant.
+    Engine::Log::Warning(std::string(type) + " on '" + self.sceneObject()->name() +
+                         "' found no RigidBody on its object and added a dynamic one with gravity; add one to the file");
+    return self.sceneObject()->AddComponent<Engine::RigidBody>();
 }
 
 void RunnerKinematicMovementExecuter::OnCreate() {
-    _rigibody = detail::RequireBody(*this);
+    _rigibody = detail::RequireBody(*this, "RunnerKinematicMovementExecuter");
     _movements = detail::FindDrives<IKinematicMovementDrive>(*this);
     const KinematicState start(_rigibody->position(), _rigibody->rotation(), Engine::Vector3(), _velocity);
     for (const auto& slot : _movements)
@@ -46,7 +50,7 @@ void RunnerKinematicMovementExecuter::OnPhysicsStep() {
 }
 
 void RunnerMovementExecuter::OnCreate() {
-    _rigibody = detail::RequireBody(*this);
+    _rigibody = detail::RequireBody(*this, "RunnerMovementExecuter");
     _movements = detail::FindDrives<IPhysicMovementDrive>(*this);
 }
 

@@ -33,7 +33,7 @@ std::vector<DriveSlot<Drive>> FindDrives(const Engine::Component& self) {
 }
 
 // The body on the object; one is added when the author left it out.
-Engine::RigidBody* RequireBody(Engine::Component& self);
+Engine::RigidBody* RequireBody(Engine::Component& self, const char* type);
 }  // namespace detail
 
 class RunnerKinematicMovementExecuter : public Engine::Component, public IRunnerUserInputInterface {

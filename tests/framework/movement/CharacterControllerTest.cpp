@@ -202,7 +202,12 @@ TEST_F(CharacterTest, PlayerWithoutCompositionsStaysAndTurnedOffDisablesItsCompo
     ExpectNear(still->transform()->position(), Vector3(1, 2, 3));
     ExpectNear(off->transform()->position(), Vector3::zero);
 
-    player->SetTurnOn(true);
+    // Switched on as a scene binding does it.
+    Engine::TypeRegistry r;
+    RegisterCharacterTypes(r);
+    const auto ops = r.Find("Strova::PlayerMovementController")->FindOperations("SetTurnOn");
+    ASSERT_EQ(ops.size(), 1u);
+    ops.front()->invoke(*player, Engine::ArgValue::Bool(true));
     EXPECT_TRUE(player->enabled());
     EXPECT_TRUE(forward->enabled());
     engine().RunPhysicsSteps(5);

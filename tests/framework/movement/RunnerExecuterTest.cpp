@@ -156,3 +156,26 @@ TEST_F(RunnerTest, SteadyFramesAndStepsOfBothPipelinesAllocateNothing) {
     EXPECT_EQ(scope.Count(), 0u);
     EXPECT_GE(runner->GetComponent<StepDrive>()->ticks, 10);  // the steps did run
 }
+
+TEST_F(RunnerTest, AnExecuterWithoutARigidBodyAddsOneAndSaysSoNamingTheObject) {
+    for (bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic);
+        engine.log().Clear();
+        auto* o = engine.scene().CreateObject(kinematic ? "Bare" : "BarePhysic");
+        o->SetActive(false);
+        if (kinematic) o->AddComponent<RunnerKinematicMovementExecuter>();
+        else o->AddComponent<RunnerMovementExecuter>();
+        o->SetActive(true);
+        EXPECT_NE(o->GetComponent<Engine::RigidBody>(), nullptr);
+        ASSERT_EQ(engine.log().Count(Engine::LogLevel::Warning), 1u);
+        const std::string& line = engine.log().Lines().front().text;
+        EXPECT_NE(line.find(kinematic ? "'Bare'" : "'BarePhysic'"), std::string::npos) << line;
+        EXPECT_NE(line.find("RigidBody"), std::string::npos) << line;
+    }
+    // With a body of its own nothing is said.
+    engine.log().Clear();
+    Runner(true);
+    runner->AddComponent<RunnerKinematicMovementExecuter>();
+    Activate();
+    EXPECT_EQ(engine.log().Count(Engine::LogLevel::Warning), 0u);
+}
