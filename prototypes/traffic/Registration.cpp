@@ -5,6 +5,7 @@
 #include "prototypes/traffic/JBCarSpawener.h"
 #include "prototypes/traffic/JBRoads.h"
 #include "prototypes/traffic/JBTollbooth.h"
+#include "prototypes/traffic/JBTrafficMonitor.h"
 #include "prototypes/traffic/JBTrafficManager.h"
 #include "prototypes/traffic/JBVehicle.h"
 
@@ -61,6 +62,17 @@ void RegisterTypes(Engine::TypeRegistry& r) {
         .Required()
         .Field("_sensibility", &JBCameraPan::_sensibility)
         .Field("_movementSpeed", &JBCameraPan::_movementSpeed);
+    r.Component<JBTrafficMonitor>("Jamble::JBTrafficMonitor")
+        .Field("_manager", &JBTrafficMonitor::_manager)
+        .Required()
+        .Field("_tollbooth", &JBTrafficMonitor::_tollbooth)
+        .Field("_camera", &JBTrafficMonitor::_camera)
+        .Field("_gridlockSeconds", &JBTrafficMonitor::_gridlockSeconds)
+        .Field("_onSpawnedChanged", &JBTrafficMonitor::_onSpawnedChanged)
+        .Field("_onSoldChanged", &JBTrafficMonitor::_onSoldChanged)
+        .Field("_onGridlock", &JBTrafficMonitor::_onGridlock)
+        .Operation("CountSpawned", &JBTrafficMonitor::CountSpawned)
+        .Operation("CountSold", &JBTrafficMonitor::CountSold);
 }
 
 }  // namespace Jamble
