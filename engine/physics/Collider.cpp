@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WorldImpl.h"
@@ -19,6 +20,16 @@ void Refuse(const Object& who, const char* field, const std::string& got, const 
                kept);
 }
 }  // namespace
+
+bool Collider::SetSize(Collider& c, const char* field, float value, float& into) {
+    if (!Valid(value)) {
+        Refuse(c, field, std::to_string(value), std::to_string(into));
+        return false;
+    }
+    into = value;
+    c.ShapeChanged();
+    return true;
+}
 
 Collider::~Collider() {
     if (world_) world_->impl().RemoveCollider(*this, false);
@@ -49,6 +60,9 @@ void Collider::setIsTrigger(bool trigger) {
     isTrigger_ = trigger;
     ShapeChanged();
 }
+
+PhysicsMaterial* Collider::material() const { return material_.Get(); }
+void Collider::setMaterial(PhysicsMaterial* material) { material_ = material; }
 
 RigidBody* Collider::attachedRigidbody() const {
     for (const Transform* t = transform(); t; t = t->parent())
@@ -99,14 +113,7 @@ Collider::Shape BoxCollider::shape() const {
     return s;
 }
 
-void SphereCollider::setRadius(float radius) {
-    if (!Valid(radius)) {
-        Refuse(*this, "radius", std::to_string(radius), std::to_string(radius_));
-        return;
-    }
-    radius_ = radius;
-    ShapeChanged();
-}
+void SphereCollider::setRadius(float radius) { SetSize(*this, "radius", radius, radius_); }
 
 Collider::Shape SphereCollider::shape() const {
     Shape s;
@@ -115,25 +122,10 @@ Collider::Shape SphereCollider::shape() const {
     return s;
 }
 
-void CapsuleCollider::setRadius(float radius) {
-    if (!Valid(radius)) {
-        Refuse(*this, "radius", std::to_string(radius), std::to_string(radius_));
-        return;
-    }
-    radius_ = radius;
-    ShapeChanged();
-}
+void AxialCollider::setRadius(float radius) { SetSize(*this, "radius", radius, radius_); }
+void AxialCollider::setHeight(float height) { SetSize(*this, "height", height, height_); }
 
-void CapsuleCollider::setHeight(float height) {
-    if (!Valid(height)) {
-        Refuse(*this, "height", std::to_string(height), std::to_string(height_));
-        return;
-    }
-    height_ = height;
-    ShapeChanged();
-}
-
-void CapsuleCollider::setDirection(int direction) {
+void AxialCollider::setDirection(int direction) {
     if (direction < 0 || direction > 2) {
         Log::Error(detail::Where(*this) + ": direction is 0 (X), 1 (Y) or 2 (Z), got " + std::to_string(direction) +
                    "; it stays " + std::to_string(direction_));
@@ -143,9 +135,9 @@ void CapsuleCollider::setDirection(int direction) {
     ShapeChanged();
 }
 
-Collider::Shape CapsuleCollider::shape() const {
+Collider::Shape AxialCollider::AxialShape(ShapeKind kind) const {
     Shape s;
-    s.kind = ShapeKind::Capsule;
+    s.kind = kind;
     s.radius = radius_;
     s.height = height_;
     s.direction = direction_;

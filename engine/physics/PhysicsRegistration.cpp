@@ -24,6 +24,18 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
                                             {"VelocityChange", ForceMode::VelocityChange},
                                             {"Acceleration", ForceMode::Acceleration}});
 
+    using M = PhysicsMaterialCombine;
+    r.Enum<PhysicsMaterialCombine>("Engine::PhysicsMaterialCombine", {{"Average", M::Average},
+                                                                      {"Minimum", M::Minimum},
+                                                                      {"Multiply", M::Multiply},
+                                                                      {"Maximum", M::Maximum}});
+    r.DataAsset<PhysicsMaterial>("Engine::PhysicsMaterial")
+        .Property("friction", &PhysicsMaterial::friction, &PhysicsMaterial::setFriction)
+        .Property("rollingFriction", &PhysicsMaterial::rollingFriction, &PhysicsMaterial::setRollingFriction)
+        .Property("restitution", &PhysicsMaterial::restitution, &PhysicsMaterial::setRestitution)
+        .Property("frictionCombine", &PhysicsMaterial::frictionCombine, &PhysicsMaterial::setFrictionCombine)
+        .Property("restitutionCombine", &PhysicsMaterial::restitutionCombine, &PhysicsMaterial::setRestitutionCombine);
+
     r.Component<RigidBody>("Engine::RigidBody")
         // Before the mass: a kinematic body may have a mass of 0.
         .Property("isKinematic", &RigidBody::isKinematic, &RigidBody::setIsKinematic)
@@ -41,18 +53,28 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
     r.Component<Collider>("Engine::Collider")
         .Property("enabled", &Component::enabled, &Component::setEnabled)
         .Property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger)
-        .Property("center", &Collider::center, &Collider::setCenter);
+        .Property("center", &Collider::center, &Collider::setCenter)
+        .Property(
+            "material", [](const Collider& c) { return Ref<PhysicsMaterial>(c.material()); },
+            [](Collider& c, const Ref<PhysicsMaterial>& m) { c.setMaterial(m.Get()); });
     r.Component<BoxCollider>("Engine::BoxCollider")
         .Base<Collider>()
         .Property("size", &BoxCollider::size, &BoxCollider::setSize);
     r.Component<SphereCollider>("Engine::SphereCollider")
         .Base<Collider>()
         .Property("radius", &SphereCollider::radius, &SphereCollider::setRadius);
-    r.Component<CapsuleCollider>("Engine::CapsuleCollider")
+    r.Component<AxialCollider>("Engine::AxialCollider")
         .Base<Collider>()
-        .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius)
-        .Property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight)
-        .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection);
+        .Property("radius", &AxialCollider::radius, &AxialCollider::setRadius)
+        .Property("height", &AxialCollider::height, &AxialCollider::setHeight)
+        .Property("direction", &AxialCollider::direction, &AxialCollider::setDirection);
+    r.Component<CapsuleCollider>("Engine::CapsuleCollider").Base<AxialCollider>();
+    r.Component<CylinderCollider>("Engine::CylinderCollider").Base<AxialCollider>();
+    r.Component<ConstantForce>("Engine::ConstantForce")
+        .Field("force", &ConstantForce::force)
+        .Field("relativeForce", &ConstantForce::relativeForce)
+        .Field("torque", &ConstantForce::torque)
+        .Field("relativeTorque", &ConstantForce::relativeTorque);
     r.Component<CharacterController>("Engine::CharacterController")
         .Base<Collider>()
         .Property("radius", &CharacterController::radius, &CharacterController::setRadius)

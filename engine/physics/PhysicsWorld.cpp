@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConstantForce.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WorldImpl.h"
@@ -313,6 +314,7 @@ WorldImpl::WorldImpl(PhysicsWorld* o, Application* a)
     world.getDispatchInfo().m_deterministicOverlappingPairs = true;
     world.setForceUpdateAllAabbs(false);
     layerMasks.fill(~0u);
+    gContactAddedCallback = &CombineMaterials;
     // The ray traversal stack grows on first use; size it now.
     for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i)
         broadphase.m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE);
@@ -338,6 +340,7 @@ WorldImpl::~WorldImpl() {
             c->collider->world_ = nullptr;
             c->collider->slot_ = -1;
         }
+    for (ConstantForce* cf : constantForces) cf->world_ = nullptr;
     joints.clear();
     bodies.clear();
     colliders.clear();

@@ -26,7 +26,8 @@ bool CheckNonNegative(const Object& who, const char* what, float v, float kept, 
 }
 
 btVector3 Masked(const detail::BodyRec* b, const btVector3& v, bool linear) {
-    return b ? v * (linear ? b->linearFactor : b->angularFactor) : v;
+    if (!b) return v;
+    return linear ? v * b->linearFactor : b->ProjectAngular(v);
 }
 
 }  // namespace

@@ -28,11 +28,13 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
 
 namespace Engine {
 
 class Application;
 class CharacterController;
+class ConstantForce;
 class FixedJoint;
 class PhysicsWorld;
 class RigidBody;
@@ -46,14 +48,25 @@ inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
 inline bool Finite(float f) { return std::isfinite(f); }
 inline bool Finite(const Vector3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+inline bool FiniteBt(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 inline bool Finite(const Quaternion& q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
 bool Finite(const btTransform& t);
 std::string Text(const Vector3& v);
 // "BoxCollider on 'Crate'"
 std::string Where(const Object& component);
 
+// Bullet's contact-added hook: the combined surface of the two colliders'
+// materials, for every contact point of every step.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                      const btCollisionObjectWrapper* b, int partB, int indexB);
+
 // Bullet damping (per second) that slows like v <- v / (1 + dt * drag) per step.
 float DragToDamping(float drag, float dt);
+
+inline btScalar Keep(RigidBodyConstraints set, RigidBodyConstraints flag) { return HasFlag(set, flag) ? 0 : 1; }
+inline bool HasRotationLock(RigidBodyConstraints c) {
+    return (static_cast<int>(c) & static_cast<int>(RigidBodyConstraints::FreezeRotation)) != 0;
+}
 
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
@@ -138,8 +151,17 @@ struct BodyRec {
     bool frozen = false;  // stopped after a non-finite step
     bool kinematic = false;
     bool constrained = false;
-    btVector3 linearFactor{1, 1, 1};
-    btVector3 angularFactor{1, 1, 1};
+    btVector3 linearFactor{1, 1, 1};  // world axes
+    // Rotation locks are in the body's own axes (its transform's; a locked
+    // compound keeps them as its body frame).
+    bool rotationLocked = false;
+    btVector3 angularFree{1, 1, 1};
+    // Takes out the parts of a world angular velocity about locked axes.
+    btVector3 ProjectAngular(const btVector3& w) const {
+        if (!rotationLocked || !body) return w;
+        const btMatrix3x3& r = body->getWorldTransform().getBasis();
+        return r * ((r.transpose() * w) * angularFree);
+    }
     float dampingDt = 0;
     uint64_t syncedStamp = 0;
     bool poseReported = false;
@@ -239,6 +261,8 @@ struct WorldImpl {
     std::vector<uint32_t> freeBodies;
     std::vector<std::unique_ptr<JointRec>> joints;
     std::vector<uint32_t> freeJoints;
+    // Enabled constant forces, in the order they were enabled.
+    std::vector<ConstantForce*> constantForces;
 
     // What the step walks, rebuilt after structural changes (by id).
     std::vector<BodyRec*> simBodies;
@@ -311,6 +335,7 @@ struct WorldImpl {
     void TakeOut(BodyRec& b);
     void PutIn(BodyRec& b);
     void ApplyBodySettings(BodyRec& b);
+    void LockRotations(BodyRec& b);
     void RebuildJoint(JointRec& j);
     void RemoveConstraint(JointRec& j);
     void RefreshActor(Actor& a);
@@ -333,6 +358,7 @@ struct WorldImpl {
     // Step (WorldStep.cpp).
     void Step(float dt);
     void ApplyMoves();
+    void ApplyConstantForces();
     void AfterStep();
     void WriteBack(BodyRec& b);
     void Freeze(BodyRec& b);

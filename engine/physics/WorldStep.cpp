@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WorldImpl.h"
 
@@ -20,7 +21,6 @@ namespace {
 // beyond touching).
 constexpr float kTouchDistance = 0.01f;
 
-bool FiniteBt(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 btVector3 VelocityAt(const btCollisionObject* o, const btVector3& point) {
     const btRigidBody* b = btRigidBody::upcast(o);
@@ -78,6 +78,29 @@ Collision MakeCollision(const Event& e, bool forA, Collider& self, Collider& oth
 
 }  // namespace
 
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b,
+                      int, int) {
+    // Compound bodies hand over the wrapper of the touching child shape.
+    auto material = [](const btCollisionObjectWrapper* w) -> const PhysicsMaterial* {
+        const auto* rec = static_cast<const ColliderRec*>(w->getCollisionShape()->getUserPointer());
+        return rec && rec->collider ? rec->collider->material() : nullptr;
+    };
+    const PhysicsMaterial* ma = material(a);
+    const PhysicsMaterial* mb = material(b);
+    using M = PhysicsMaterialCombine;
+    const float fa = ma ? ma->friction() : PhysicsMaterial::kDefaultFriction;
+    const float fb = mb ? mb->friction() : PhysicsMaterial::kDefaultFriction;
+    const M fca = ma ? ma->frictionCombine() : M::Average, fcb = mb ? mb->frictionCombine() : M::Average;
+    cp.m_combinedFriction = PhysicsMaterial::Combine(fa, fca, fb, fcb);
+    cp.m_combinedRollingFriction =
+        PhysicsMaterial::Combine(ma ? ma->rollingFriction() : 0, fca, mb ? mb->rollingFriction() : 0, fcb);
+    cp.m_combinedSpinningFriction = 0;
+    cp.m_combinedRestitution =
+        PhysicsMaterial::Combine(ma ? ma->restitution() : 0, ma ? ma->restitutionCombine() : M::Average,
+                                 mb ? mb->restitution() : 0, mb ? mb->restitutionCombine() : M::Average);
+    return true;
+}
+
 void WorldImpl::Step(float dt) {
     if (inStep) {
         Log::Error("PhysicsWorld::Step was called from inside a physics step (a notification hook); ignored");
@@ -104,6 +127,7 @@ void WorldImpl::Step(float dt) {
             }
     }
     ApplyMoves();
+    ApplyConstantForces();
     for (auto& j : joints)
         if (j && j->constraint) {
             j->feedback.m_appliedForceBodyA.setZero();
@@ -179,7 +203,7 @@ void WorldImpl::AfterStep() {
         bool changed = false;
         if (b->constrained) {
             v *= b->linearFactor;
-            av *= b->angularFactor;
+            av = b->ProjectAngular(av);
             changed = true;
         }
         const btScalar limit = b->rb->maxAngularVelocity();

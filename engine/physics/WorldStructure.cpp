@@ -449,6 +449,17 @@ bool WorldImpl::BuildShape(ColliderRec& r) {
             volume = kPi * radius * radius * (cylinder + 4.0f / 3.0f * radius);
             break;
         }
+        case Collider::ShapeKind::Cylinder: {
+            const int d = std::clamp(s.direction, 0, 2);
+            const float along = d == 0 ? a.x : d == 1 ? a.y : a.z;
+            const float across = d == 0 ? std::max(a.y, a.z) : d == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+            const float radius = s.radius * across, half = s.height * along * 0.5f;
+            if (d == 0) shape = std::make_unique<btCylinderShapeX>(btVector3(half, radius, radius));
+            else if (d == 1) shape = std::make_unique<btCylinderShape>(btVector3(radius, half, radius));
+            else shape = std::make_unique<btCylinderShapeZ>(btVector3(radius, radius, half));
+            volume = kPi * radius * radius * 2 * half;
+            break;
+        }
     }
     DropShape(r);
     shape->setUserPointer(&r);
@@ -518,7 +529,7 @@ void WorldImpl::BuildStandalone(ColliderRec& r, ActorKind kind) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CHARACTER_OBJECT;
             break;
     }
-    o->setCollisionFlags(flags);
+    o->setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     o->forceActivationState(sleeps ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     r.actor = Actor{};
     r.actor.kind = kind;
@@ -605,6 +616,14 @@ void WorldImpl::RebuildBody(BodyRec& b) {
         btVector3 principalInertia;
         compound->calculatePrincipalAxisTransform(masses.data(), b.principal, principalInertia);
         if (!Finite(b.principal)) b.principal.setIdentity();
+        if (HasRotationLock(rb.constraints())) {
+            // Rotation locks act on the transform's own axes, so the body
+            // frame keeps them; the inertia about each is the tensor's diagonal.
+            const btMatrix3x3& r = b.principal.getBasis();
+            const btMatrix3x3 tensor = r.scaled(principalInertia) * r.transpose();
+            principalInertia = btVector3(tensor[0][0], tensor[1][1], tensor[2][2]);
+            b.principal.setBasis(btMatrix3x3::getIdentity());
+        }
         const btTransform inv = b.principal.inverse();
         for (size_t i = 0; i < b.children.size(); ++i)
             compound->updateChildTransform(static_cast<int>(i), inv * b.children[i]->localPose, false);
@@ -624,10 +643,12 @@ void WorldImpl::RebuildBody(BodyRec& b) {
     body->setCollisionShape(shape);
     b.compound = std::move(compound);
     b.kinematic = rb.isKinematic();
-    int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = (body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body->setCollisionFlags(flags);
     body->setMassProps(mass, inertia);
+    LockRotations(b);
     body->updateInertiaTensor();
     if (b.kinematic) body->forceActivationState(DISABLE_DEACTIVATION);
     else if (body->getActivationState() == DISABLE_DEACTIVATION || created) body->forceActivationState(ACTIVE_TAG);
@@ -677,22 +698,27 @@ void WorldImpl::ApplyBodySettings(BodyRec& b) {
     body->setDamping(DragToDamping(rb.drag(), dt), DragToDamping(rb.angularDrag(), dt));
     b.dampingDt = dt;
     const RigidBodyConstraints c = rb.constraints();
-    auto keep = [c](RigidBodyConstraints f) { return HasFlag(c, f) ? btScalar(0) : btScalar(1); };
-    b.linearFactor = btVector3(keep(RigidBodyConstraints::FreezePositionX), keep(RigidBodyConstraints::FreezePositionY),
-                               keep(RigidBodyConstraints::FreezePositionZ));
-    b.angularFactor = btVector3(keep(RigidBodyConstraints::FreezeRotationX), keep(RigidBodyConstraints::FreezeRotationY),
-                                keep(RigidBodyConstraints::FreezeRotationZ));
+    b.linearFactor = btVector3(Keep(c, RigidBodyConstraints::FreezePositionX), Keep(c, RigidBodyConstraints::FreezePositionY),
+                               Keep(c, RigidBodyConstraints::FreezePositionZ));
     b.constrained = c != RigidBodyConstraints::None;
     body->setLinearFactor(b.linearFactor);
-    body->setAngularFactor(b.angularFactor);
     body->setLinearVelocity(body->getLinearVelocity() * b.linearFactor);
-    body->setAngularVelocity(body->getAngularVelocity() * b.angularFactor);
+    body->setAngularVelocity(b.ProjectAngular(body->getAngularVelocity()));
     // The implicit gyroscopic term ignores the angular factor; frozen axes would drift.
     if (static_cast<int>(c) & static_cast<int>(RigidBodyConstraints::FreezeRotation))
         body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     else body->setFlags(body->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     const btScalar sleep = std::sqrt(btScalar(2) * rb.sleepThreshold());
     body->setSleepingThresholds(sleep, sleep);
+}
+
+void WorldImpl::LockRotations(BodyRec& b) {
+    const RigidBodyConstraints c = b.rb->constraints();
+    b.angularFree = btVector3(Keep(c, RigidBodyConstraints::FreezeRotationX), Keep(c, RigidBodyConstraints::FreezeRotationY),
+                              Keep(c, RigidBodyConstraints::FreezeRotationZ));
+    b.rotationLocked = HasRotationLock(c);
+    // A zero inverse inertia about a body axis: no impulse turns it there.
+    if (b.rotationLocked) b.body->setInvInertiaDiagLocal(b.body->getInvInertiaDiagLocal() * b.angularFree);
 }
 
 void WorldImpl::RemoveConstraint(JointRec& j) {

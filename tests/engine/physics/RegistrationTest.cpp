@@ -26,6 +26,8 @@ TEST(PhysicsRegistration, EveryComponentHasItsEditorFields) {
         {"Engine::CharacterController",
          {"center", "radius", "height", "skinWidth", "stepOffset", "slopeLimit", "enabled"}},
         {"Engine::FixedJoint", {"connectedBody", "breakForce", "breakTorque"}},
+        {"Engine::CylinderCollider", {"center", "radius", "height", "direction", "isTrigger", "material"}},
+        {"Engine::ConstantForce", {"force", "relativeForce", "torque", "relativeTorque"}},
     };
     for (const auto& [type, fields] : expected) {
         const TypeInfo* t = r.Find(type);
@@ -34,6 +36,10 @@ TEST(PhysicsRegistration, EveryComponentHasItsEditorFields) {
         for (const char* f : fields) EXPECT_NE(t->FindField(f), nullptr) << type << "." << f;
     }
     EXPECT_EQ(r.Find("Engine::RigidBodyConstraints")->FindEnumValue("FreezeRotation")->value, 112);
+    const TypeInfo* material = r.Find("Engine::PhysicsMaterial");
+    ASSERT_NE(material, nullptr);
+    for (const char* f : {"friction", "rollingFriction", "restitution", "frictionCombine", "restitutionCombine"})
+        EXPECT_NE(material->FindField(f), nullptr) << f;
 }
 
 TEST(PhysicsRegistration, InstantiateCopiesFieldsAndRemapsTheConnectedBody) {
