@@ -1,0 +1,1 @@
+strova_bench(bench_frame SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/frame.cpp DEPS strova_bench_kit)
