@@ -7,7 +7,6 @@
 #include "framework/flow/ConditionalLevelExecuter.h"
 #include "framework/flow/FlowActions.h"
 #include "framework/flow/FlowListeners.h"
-#include "framework/flow/KinematicMover.h"
 #include "framework/flow/GameState.h"
 #include "framework/flow/LevelCreator.h"
 #include "framework/flow/LevelLoader.h"
@@ -114,7 +113,6 @@ void RegisterLevels(Engine::TypeRegistry& r) {
         .Field("levels", &PrototypesLevelCreator::levels)
         .Field("_onLevelCreated", &PrototypesLevelCreator::_onLevelCreated);
     r.Component<PlayerSpawner>("Strova::PlayerSpawner").Field("spawner", &PlayerSpawner::spawner);
-    r.Component<KinematicMover>("Strova::KinematicMover").Field("_speed", &KinematicMover::_speed);
 
     using Hollin::ConditionalLevelExecuter;
     r.Enum<ConditionalLevelExecuter::ComparationFunction>(

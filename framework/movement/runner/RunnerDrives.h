@@ -9,6 +9,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
+#include "framework/economy/VelocityProgressionManager.h"
 #include "framework/movement/TransformData.h"
 #include "framework/movement/runner/MovementDrive.h"
 #include "framework/utilities/Ranges.h"
@@ -46,11 +47,14 @@ public:
     float _speed = 1;
 };
 
-// Runs along the runner's own forward axis.
-class ForwardKinematicMovement : public detail::KinematicDrive<true> {
+// Runs along the runner's own forward axis. Its speed is its top speed, so a
+// VelocityProgressionManager can raise it with the level.
+class ForwardKinematicMovement : public detail::KinematicDrive<true>, public IMotor {
 public:
     bool ShouldRun(const RunnerInputMovement&) override { return CanRun(); }
     KinematicState Tick(KinematicMovementIntent intent) override;
+    float MaxVelocity() const override { return _speed; }
+    void SetMaxVelocity(float value) override { _speed = value; }
 
     float _speed = 1;
 };
