@@ -30,9 +30,14 @@ void ShareRawTime(benchmark::State& state, const SteadyOptions& options, double 
     if (it != RawTimes().end() && it->second > 0) state.counters["vs_raw"] = secondsPerFrame / it->second;
 }
 
-SteadyFrames::SteadyFrames(Builder build, uint64_t seed) {
+SteadyFrames::SteadyFrames(Builder build, uint64_t seed) : SteadyFrames(std::move(build), [] {
     Engine::ProjectSettings settings;
     settings.applicationId = "com.strova.bench";
+    return settings;
+}(), seed) {}
+
+SteadyFrames::SteadyFrames(Builder build, Engine::ProjectSettings settings, uint64_t seed) {
+    settings.scenes.clear();
     settings.scenes.push_back({"Bench", std::make_shared<Engine::CodeSceneSource>(std::move(build))});
     Engine::ApplicationOptions options;
     options.seed = seed;

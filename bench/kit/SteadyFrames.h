@@ -67,16 +67,20 @@ void ShareRawTime(benchmark::State& state, const SteadyOptions& options, double 
 template <class Frame>
 void RunSteady(benchmark::State& state, Frame&& frame, SteadyOptions options = {}) {
     for (int i = 0; i < options.warmUpFrames; ++i) frame();
-    const Engine::Testing::AllocScope allocations;
+    // Counted around the frames only: the benchmark loop's own start and
+    // stop are not the frame's allocations.
+    std::size_t allocations = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const std::size_t before = Engine::Testing::ThreadAllocations();
         frame();
+        allocations += Engine::Testing::ThreadAllocations() - before;
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const auto frames = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations.Count()) / frames : 0;
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0;
     if (frames > 0) ShareRawTime(state, options, elapsed.count() / frames);
 }
 
@@ -87,6 +91,9 @@ public:
     // One scene built by the function, loaded at once; the log is captured
     // so the timed loop prints nothing.
     explicit SteadyFrames(Builder build, uint64_t seed = 1);
+    // The same with the given settings (frame rate, step length, layers ...);
+    // their build list is replaced by the one scene.
+    SteadyFrames(Builder build, Engine::ProjectSettings settings, uint64_t seed = 1);
     // A project's scene (its first one when the name is empty), with every
     // registered type of the strova command. Throws std::runtime_error with
     // the project's errors when it does not open or start.
