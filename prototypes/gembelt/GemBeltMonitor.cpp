@@ -1,0 +1,58 @@
+#include "prototypes/gembelt/GemBeltMonitor.h"
+
+#include "engine/core/Lifecycle.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "prototypes/gembelt/Gem.h"
+#include "prototypes/gembelt/GemSellText.h"
+
+namespace Orvane {
+
+namespace {
+// Closer than this to where it was counts as standing.
+constexpr float kMoveThreshold = 0.01f;
+}  // namespace
+
+void GemBeltMonitor::CountSold(int value) {
+    ++sold_;
+    total_ += value;
+    _onSoldChanged.Invoke(sold_);
+    _onTotalChanged.Invoke(total_);
+}
+
+const char* GemBeltMonitor::outcome() const {
+    if (sold_ >= _gemsToSell) return "ALL_SOLD";
+    return stuck_ ? "STUCK" : "PLAYING";
+}
+
+void GemBeltMonitor::OnUpdate() {
+    const auto& gems = _spawner->spawned();
+    if (watches_.size() < gems.size()) watches_.resize(gems.size(), Watch{Engine::Vector3(1e30f, 0, 0), 0});
+    const float dt = Engine::Time::deltaTime();
+    for (size_t i = 0; i < gems.size(); ++i) {
+        const Gem* gem = gems[i].Get();
+        if (!gem || !gem->sceneObject()->activeInHierarchy()) continue;
+        Watch& w = watches_[i];
+        const Engine::Vector3 p = gem->transform()->position();
+        if ((p - w.at).sqrMagnitude() > kMoveThreshold * kMoveThreshold) {
+            w.at = p;
+            w.still = 0;
+        } else if ((w.still += dt) >= _stuckSeconds && sold_ < _gemsToSell) {
+            stuck_ = true;
+        }
+    }
+    Publish();
+}
+
+void GemBeltMonitor::Publish() const {}
+
+void GemBin::OnTriggerEnter(Engine::Collider& other) {
+    Gem* gem = GemOf(other);
+    if (!gem || gem->sceneObject()->IsDestroying()) return;
+    ++collected_;
+    Engine::Lifecycle::Destroy(gem->sceneObject());
+}
+
+}  // namespace Orvane
