@@ -676,18 +676,53 @@ void CompleteSlot(uint32_t index) {
     Advance(index, c, std::max(end, c.elapsed), true);
 }
 
+// The common update, inlined: a started, playing, top-level position or
+// scale tween past its delay, inside its first loop and not ending now, with
+// a built-in ease and no update callback. It computes exactly what Advance
+// and Apply would; anything else returns false and takes the general path.
+inline bool AdvanceFast(Core& c, double elapsed) {
+    constexpr uint16_t kMustHave = kStarted | kPlaying;
+    constexpr uint16_t kMustLack = kNested | kCurveEase | kMuted;
+    if ((c.flags & (kMustHave | kMustLack)) != kMustHave || (c.callbackMask & (1u << kOnUpdate))) return false;
+    if (c.kind != Kind::Position && c.kind != Kind::LocalPosition && c.kind != Kind::LocalScale) return false;
+    if (elapsed < c.elapsed || elapsed < c.delay || !(c.duration > 0)) return false;
+    const double duration = c.duration;
+    const double pos = std::max(0.0, elapsed - c.delay);
+    if (c.loops == 1) {
+        if (!(pos < duration - kTimeEpsilon)) return false;
+    } else if (!(pos < duration) || (c.loops >= 0 && !(pos < duration * c.loops - kTimeEpsilon))) {
+        return false;
+    }
+    Object* target = c.target.Get();
+    if (!target) return false;
+    c.elapsed = elapsed;
+    const float t = std::min(static_cast<float>(pos) * c.invDuration, 1.0f);
+    const float e = EvaluateEase(c.ease, t, c.easeParams);
+    Transform* tr = static_cast<Transform*>(target);
+    const Vector3 v = Mix(V(c.a), V(c.b), e);
+    if (c.kind == Kind::Position) tr->setPosition(v);
+    else if (c.kind == Kind::LocalPosition) tr->setLocalPosition(v);
+    else tr->setLocalScale(v);
+    c.flags &= ~kCompleteFired;
+    return true;
+}
+
 void RunLane(int lane, float scaledDt, float unscaledDt) {
     Pool& p = P();
     PassScope scope;
-    // Tweens made during the pass wait for the next one.
-    const size_t count = p.lanes[lane].size();
+    // Tweens made during the pass wait for the next one. Neither the lane nor
+    // the blocks move during the fast updates, which call nothing back.
+    const std::vector<uint32_t>& indices = p.lanes[lane];
+    const size_t count = indices.size();
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t index = p.lanes[lane][i];
+        const uint32_t index = indices[i];
         if (index == 0) continue;
-        Core& c = C(index);
+        Core& c = p.blocks[index >> kBlockBits]->cores[index & (kBlockSize - 1)];
         if (!c.live || c.lane != lane || !(c.flags & kPlaying)) continue;
         const float dt = c.mode == UpdateMode::UnscaledFrame ? unscaledDt : scaledDt;
-        Advance(index, c, c.elapsed + dt, false);
+        const double elapsed = c.elapsed + dt;
+        if (AdvanceFast(c, elapsed)) continue;
+        Advance(index, c, elapsed, false);
     }
 }
 
