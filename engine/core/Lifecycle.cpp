@@ -1,6 +1,7 @@
 #include "engine/core/Lifecycle.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -133,28 +134,44 @@ void Lifecycle::RunPendingStarts() {
     pendingStarts_->clear();
 }
 
-void Lifecycle::CallFrameHook(Scene& scene, HookBits hook) {
-    BeginWalk();
-    auto& objects = scene.objects_;
-    const size_t n = objects.size();
-    for (size_t i = 0; i < n; ++i) {
-        SceneObject* o = objects[i].get();
-        if (!o || !o->activeInHierarchy_) continue;
-        auto& comps = o->components_;
-        const size_t m = comps.size();
-        for (size_t j = 0; j < m; ++j) {
-            Component* c = comps[j].get();
-            if (!c || !(c->hookMask_ & hook) || !c->enabledState_ || !c->started_) continue;
-            switch (hook) {
-                case kHookPhysicsStep: Guarded(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); }); break;
-                case kHookUpdate: Guarded(c, "OnUpdate", [c] { c->OnUpdate(); }); break;
-                case kHookLateUpdate: Guarded(c, "OnLateUpdate", [c] { c->OnLateUpdate(); }); break;
-                case kHookGui: Guarded(c, "OnGui", [c] { c->OnGui(); }); break;
-                default: break;
-            }
-            if (!objects[i]) break;  // destroyed by its own hook
-            if (!o->activeInHierarchy_) break;
+void Lifecycle::CallFrameHookOn(Component* c, HookBits hook) {
+    switch (hook) {
+        case kHookPhysicsStep: Guarded(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); }); break;
+        case kHookUpdate: Guarded(c, "OnUpdate", [c] { c->OnUpdate(); }); break;
+        case kHookLateUpdate: Guarded(c, "OnLateUpdate", [c] { c->OnLateUpdate(); }); break;
+        case kHookGui: Guarded(c, "OnGui", [c] { c->OnGui(); }); break;
+        default: break;
+    }
+}
+
+// One walk over every object fills the four lists; steady frames then touch
+// only the components that implement a phase's hook.
+void Lifecycle::RebuildHookLists(Scene& scene) {
+    for (auto& list : scene.hookLists_) list.clear();
+    for (const auto& o : scene.objects_) {
+        if (!o) continue;
+        for (const auto& c : o->components_) {
+            if (!c) continue;
+            for (int phase = 0; phase < 4; ++phase)
+                if (c->hookMask_ & (1u << phase)) scene.hookLists_[phase].emplace_back(c.get());
         }
+    }
+    scene.hookListsVersion_ = structureVersion_;
+}
+
+void Lifecycle::CallFrameHook(Scene& scene, HookBits hook) {
+    const int phase = std::countr_zero(static_cast<uint32_t>(hook));
+    if (phase >= 4) return;
+    if (scene.hookListsVersion_ != structureVersion_) RebuildHookLists(scene);
+    BeginWalk();
+    // Entries of components destroyed during the walk read as null;
+    // components attached during it are not started yet and wait anyway.
+    const auto& list = scene.hookLists_[phase];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i].Get();
+        if (!c || !c->enabledState_ || !c->started_ || !c->owner_->activeInHierarchy_) continue;
+        CallFrameHookOn(c, hook);
     }
     EndWalk();
 }
@@ -224,6 +241,7 @@ void Lifecycle::DestroyComponentNow(Component* c) {
         if (c->created_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
     if (!ref) return;
+    StructureChanged();
     auto& comps = o->components_;
     for (auto& p : comps)
         if (p.get() == c) {
@@ -279,6 +297,7 @@ void Lifecycle::DestroyObjectNow(SceneObject* root) {
         if (!s) continue;
         if (auto* slot = scene->Slot(s)) doomed.push_back(std::move(*slot));
     }
+    StructureChanged();
     if (walkDepth_ > 0) needsCompact_ = true;
     else scene->CompactObjects();
     doomed.clear();
@@ -287,6 +306,7 @@ void Lifecycle::DestroyObjectNow(SceneObject* root) {
 void Lifecycle::MoveToScene(SceneObject* root, Scene* to) {
     Scene* from = root->scene();
     if (from == to) return;
+    StructureChanged();
     std::vector<SceneObject*> subtree;
     CollectSubtree(root, subtree);
     for (SceneObject* s : subtree) {

@@ -14,6 +14,7 @@
 //    whose OnCreate ran.
 // Every hook runs guarded (Guard.h). During a walk over objects, removals
 // leave null entries that are compacted when the walk ends.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -47,6 +48,9 @@ public:
     static void OnActiveChanged(SceneObject* root);
     static void RecomputeActive(SceneObject* root);  // after a parent change
     static void MoveToScene(SceneObject* root, Scene* to);  // the subtree changes owner
+    // A component was attached or removed somewhere: the per-phase hook
+    // lists are rebuilt before their next walk.
+    static void StructureChanged() { ++structureVersion_; }
     static void Reset();
 
 private:
@@ -56,10 +60,13 @@ private:
     static void DestroyObjectNow(SceneObject* o);
     static void DestroyComponentNow(Component* c);
     static void Compact();
+    static void RebuildHookLists(Scene& scene);
+    static void CallFrameHookOn(Component* c, HookBits hook);
 
     static inline int batchDepth_ = 0;
     static inline int walkDepth_ = 0;
     static inline bool needsCompact_ = false;
+    static inline uint64_t structureVersion_ = 0;
     static inline std::vector<Ref<SceneObject>>* batchObjects_ = new std::vector<Ref<SceneObject>>();
     static inline std::vector<Ref<Component>>* pendingStarts_ = new std::vector<Ref<Component>>();
     static inline std::vector<Ref<Object>>* pendingDestroys_ = new std::vector<Ref<Object>>();

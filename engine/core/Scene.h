@@ -1,5 +1,6 @@
 #pragma once
 // A loaded scene owns its scene objects, kept in creation (document) order.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ private:
     Kind kind_;
     bool loaded_ = true;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    // Per frame phase, the components that implement its hook, in document
+    // order; rebuilt when the object structure changed (Lifecycle).
+    std::vector<Ref<Component>> hookLists_[4];
+    uint64_t hookListsVersion_ = ~uint64_t{0};
 };
 
 }  // namespace Engine

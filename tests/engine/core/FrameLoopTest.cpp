@@ -220,3 +220,45 @@ TEST(FrameLoop, DeterministicRandomFromTheSeed) {
     EXPECT_NE(Random::NewGuid(), Random::NewGuid());
     EXPECT_EQ(Random::NewGuid().ToString().size(), 36u);
 }
+
+namespace {
+std::vector<std::string>* gUpdateOrder = nullptr;
+class Named : public Component {
+public:
+    std::string tag;
+    Named* spawnOnto = nullptr;  // attaches a component to that object at its first update
+    void OnUpdate() override {
+        gUpdateOrder->push_back(tag);
+        if (spawnOnto) {
+            spawnOnto->sceneObject()->AddComponent<Named>()->tag = tag + "+";
+            spawnOnto = nullptr;
+        }
+        if (tag == "killer") DestroyImmediate(victim);
+    }
+    Object* victim = nullptr;
+};
+}  // namespace
+
+// Updates follow document order, each object's components in order, also
+// after components were added to earlier objects or destroyed mid-walk.
+TEST(FrameLoop, UpdateOrderFollowsTheDocumentAcrossStructureChanges) {
+    EngineFixture f;
+    std::vector<std::string> order;
+    gUpdateOrder = &order;
+    auto* a = f.scene().CreateObject("A")->AddComponent<Named>();
+    a->tag = "a";
+    auto* killer = f.scene().CreateObject("K")->AddComponent<Named>();
+    killer->tag = "killer";
+    auto* b = f.scene().CreateObject("B")->AddComponent<Named>();
+    b->tag = "b";
+    auto* c = f.scene().CreateObject("C")->AddComponent<Named>();
+    c->tag = "c";
+    b->spawnOnto = a;      // a new component on an earlier object
+    killer->victim = c;    // destroyed before its turn in the same walk
+    f.RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "killer", "b"}));
+    order.clear();
+    f.RunFrames(1);  // "b+" was started this frame and now runs after "a"
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b+", "killer", "b"}));
+    gUpdateOrder = nullptr;
+}
