@@ -35,34 +35,57 @@ void JBTrafficManager::UpdateRoad() {
 void JBTrafficManager::UpdateTweens() {
     // Cars that died without completing (their scene unloaded) drop out.
     std::erase_if(_cars, [](const Engine::Ref<JBVehicle>& c) { return !c; });
+    CollectRoads();
     // SetPath never completes a tween, so the list stays as it is meanwhile.
     for (size_t i = 0; i < _cars.size(); ++i) {
         JBVehicle* car = _cars[i].Get();
-        const std::vector<Engine::Vector3>& path = CreateTween(car);
+        const std::vector<Engine::Vector3>& path = Plan(*car);
         if (!path.empty()) car->SetPath(path, CurrentBoost());
     }
 }
 
 const std::vector<Engine::Vector3>& JBTrafficManager::CreateTween(JBVehicle* car) {
     path_.clear();
-    candidates_.clear();
     if (!car) throw Engine::MissingReferenceError("JBTrafficManager.CreateTween: car");
-    const Engine::Transform& t = *car->transform();
-    const Engine::Matrix4x4 toWorld = t.localToWorldMatrix();
-    const Engine::Matrix4x4 toLocal = toWorld.inverse();
-    const Engine::Vector3 direction = car->Direction();
+    CollectRoads();
+    return Plan(*car);
+}
 
+void JBTrafficManager::CollectRoads() {
+    roads_.clear();
+    wayPositions_.clear();
     for (const Engine::Ref<JBRoad>& ref : _roadsWayPoints) {
         const JBRoad* road = ref.Get();
-        if (!road || !(road->transform()->forward() == direction)) continue;
-        for (const Engine::Ref<Engine::Transform>& way : road->WayPoints()) {
-            const Engine::Vector3 local = toLocal.MultiplyPoint3x4(way->position());
+        if (!road) continue;
+        const size_t begin = wayPositions_.size();
+        for (const Engine::Ref<Engine::Transform>& way : road->WayPoints()) wayPositions_.push_back(way->position());
+        roads_.push_back({road->transform()->forward(), begin, wayPositions_.size()});
+    }
+}
+
+const std::vector<Engine::Vector3>& JBTrafficManager::Plan(const JBVehicle& car) {
+    path_.clear();
+    candidates_.clear();
+    const Engine::Transform& t = *car.transform();
+    const Engine::Matrix4x4 toWorld = t.localToWorldMatrix();
+    const Engine::Matrix4x4 toLocal = toWorld.inverse();
+    const Engine::Vector3 direction = car.Direction();
+
+    for (const RoadPoints& road : roads_) {
+        if (!(road.forward == direction)) continue;
+        for (size_t w = road.begin; w < road.end; ++w) {
+            const Engine::Vector3 local = toLocal.MultiplyPoint3x4(wayPositions_[w]);
             const float slice = std::floor(local.z);
-            if (std::isfinite(slice)) candidates_.push_back({slice, local});
+            // Slices behind the car are met while it still stands at the
+            // origin, so none of their points can pass the cone.
+            if (std::isfinite(slice) && slice >= 0)
+                candidates_.push_back({slice, static_cast<int>(candidates_.size()), local});
         }
     }
-    std::stable_sort(candidates_.begin(), candidates_.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.slice < b.slice; });
+    // Stable by the order field; std::stable_sort would allocate a buffer.
+    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+        return a.slice < b.slice || (a.slice == b.slice && a.order < b.order);
+    });
 
     Engine::Vector3 current = Engine::Vector3::zero;
     for (size_t begin = 0; begin < candidates_.size();) {

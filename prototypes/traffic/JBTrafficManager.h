@@ -43,8 +43,20 @@ public:
     int _levelBoost = -1;
 
 private:
+    // The way points of the planned roads in world space, read once per
+    // planning pass rather than once per car.
+    void CollectRoads();
+    const std::vector<Engine::Vector3>& Plan(const JBVehicle& car);
+
+    struct RoadPoints {
+        Engine::Vector3 forward;
+        size_t begin, end;  // into wayPositions_
+    };
+    std::vector<RoadPoints> roads_;
+    std::vector<Engine::Vector3> wayPositions_;
     struct Candidate {
         float slice;  // floor of the local z
+        int order;    // of the roads and their way points: ties keep it
         Engine::Vector3 local;
     };
     std::vector<Candidate> candidates_;
