@@ -3,47 +3,28 @@
 // stand in a queue behind a wall. Strova: the game's components in a scene,
 // one frame per physics step (path tweens, look-ahead, sensor queries, the
 // simulation step). RawBullet: the same boxes moved straight along their
-// lanes and the same sensor box queries, in Bullet directly. The Strova row
-// reports its time over the raw row's as vs_raw, and heap allocations per
-// step. TrafficReplan/Strova re-plans every car (UpdateTweens) on its own.
-#include <benchmark/benchmark.h>
+// lanes and the same sensor box queries, in Bullet directly. Each row
+// reports heap allocations per step (allocs_per_frame); the Strova row its
+// time over the raw row's (vs_raw). TrafficReplan/Strova re-plans every car
+// (UpdateTweens) on its own.
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <new>
 #include <vector>
 
-#include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "bench/kit/SteadyFrames.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scenes.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "prototypes/traffic/JBTrafficManager.h"
 #include "prototypes/traffic/JBVehicle.h"
 
 namespace {
-std::size_t gAllocations = 0;
-void* Counted(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
 
-void* operator new(std::size_t size) { return Counted(size); }
-void* operator new[](std::size_t size) { return Counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-constexpr float kStep = 0.02f;
+constexpr int kFrameRate = 50;  // one physics step of 0.02 s per frame
+constexpr float kStep = 1.0f / kFrameRate;
 constexpr int kLanes = 10;
 constexpr float kLaneGap = 4;
 constexpr float kCarGap = 6;
@@ -64,18 +45,12 @@ float StartZ(int i) { return static_cast<float>(i / kLanes) * kCarGap; }
 // The wall that holds lane 0, just in front of its first car.
 float WallZ(int n) { return StartZ(n - 1) + kCarGap; }
 
-std::map<int, double> gRawSecondsPerStep;
-
-template <class F>
-double Timed(benchmark::State& state, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) step();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) : 0;
+StrovaBench::SteadyOptions Options(StrovaBench::SteadyOptions o) {
+    o.warmUpFrames = kWarmUp;
+    return o;
 }
 
 struct SensorHit final : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self = nullptr;
     bool found = false;
     bool needsCollision(btBroadphaseProxy* p) const override {
         return (p->m_collisionFilterGroup & m_collisionFilterMask) != 0;
@@ -117,39 +92,39 @@ void RawBullet(benchmark::State& state) {
     btBoxShape sensorShape(kSensorHalf);
     btCollisionObject sensor;
     sensor.setCollisionShape(&sensorShape);
-    auto step = [&] {
-        for (int i = 0; i < n; ++i) {
-            btVector3& p = positions[i];
-            sensor.setWorldTransform(btTransform(btQuaternion::getIdentity(), p + kSensorCenter));
-            SensorHit hit;
-            hit.m_collisionFilterMask = cars | blocks;
-            world.contactTest(&sensor, hit);
-            if (hit.found) continue;
-            p.setZ(p.z() + kSpeed * kStep);
-            objects[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
-            world.updateSingleAabb(objects[i].get());
-        }
-        world.stepSimulation(kStep, 0, kStep);
-    };
-    for (int i = 0; i < kWarmUp; ++i) step();
-    const std::size_t before = gAllocations;
-    gRawSecondsPerStep[n] = Timed(state, step);
-    state.counters["allocs_per_step"] =
-        state.iterations() ? static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()) : 0;
+    StrovaBench::RunSteady(
+        state,
+        [&] {
+            for (int i = 0; i < n; ++i) {
+                btVector3& p = positions[i];
+                sensor.setWorldTransform(btTransform(btQuaternion::getIdentity(), p + kSensorCenter));
+                SensorHit hit;
+                hit.m_collisionFilterMask = cars | blocks;
+                world.contactTest(&sensor, hit);
+                if (hit.found) continue;
+                p.setZ(p.z() + kSpeed * kStep);
+                objects[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
+                world.updateSingleAabb(objects[i].get());
+            }
+            world.stepSimulation(kStep, 0, kStep);
+        },
+        Options(StrovaBench::Raw("traffic", n)));
     for (auto& o : objects) world.removeCollisionObject(o.get());
     world.removeCollisionObject(&wall);
 }
 
-// The Strova scene: lanes as roads, cars as vehicles handed to the manager.
+// Lanes as roads, cars as vehicles; the cars are handed to the manager after
+// its first frame planned the roads.
 struct TrafficScene {
-    explicit TrafficScene(int n) {
+    explicit TrafficScene(int n)
+        : frames([n, this](Engine::Scene& scene) { Build(scene, n); }) {
+        frames.Advance(1);
+        for (Jamble::JBVehicle* car : cars) manager->AddCar(car->sceneObject());
+    }
+    void Build(Engine::Scene& scene, int n) {
         using namespace Engine;
-        ProjectSettings settings;
-        settings.targetFrameRate = 50;  // one physics step per frame
-        settings.scenes.push_back({"Bench", std::make_shared<CodeSceneSource>([](Scene&) {})});
-        app = std::make_unique<Application>(std::move(settings));
-        app->Start();
-        Scene& scene = *Scenes::Active();
+        Time::setTargetFrameRate(kFrameRate);
+        Time::setFixedDeltaTime(kStep);
         for (int lane = 0; lane < kLanes; ++lane) {
             auto* road = scene.CreateObject("Lane")->AddComponent<Jamble::JBRoad>();
             for (float z = 0; z <= kRoadLength; z += kWayPointGap) {
@@ -162,7 +137,6 @@ struct TrafficScene {
         wall->setLayer(kBlockLayer);
         wall->transform()->setPosition(Vector3(0, 0, WallZ(n)));
         wall->AddComponent<BoxCollider>();
-        std::vector<Jamble::JBVehicle*> cars;
         for (int i = 0; i < n; ++i) {
             SceneObject* o = scene.CreateObject("Car");
             o->setLayer(kCarsLayer);
@@ -176,36 +150,33 @@ struct TrafficScene {
             cars.push_back(car);
         }
         manager = scene.CreateObject("Traffic")->AddComponent<Jamble::JBTrafficManager>();
-        app->RunFrame();
-        for (Jamble::JBVehicle* car : cars) manager->AddCar(car->sceneObject());
-        app->Run(kWarmUp);
     }
-    Engine::LogCapture quiet;
-    std::unique_ptr<Engine::Application> app;
+
+    std::vector<Jamble::JBVehicle*> cars;
     Jamble::JBTrafficManager* manager = nullptr;
+    StrovaBench::SteadyFrames frames;  // declared last: built after the members it fills
 };
 
 void StrovaStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TrafficScene scene(n);
-    const std::size_t before = gAllocations;
-    const double perStep = Timed(state, [&] { scene.app->RunFrame(); });
-    state.counters["allocs_per_step"] =
-        state.iterations() ? static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()) : 0;
-    if (gRawSecondsPerStep[n] > 0) state.counters["vs_raw"] = perStep / gRawSecondsPerStep[n];
+    scene.frames.Run(state, Options(StrovaBench::Compared("traffic", n)));
 }
 
 void Replan(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TrafficScene scene(n);
+    scene.frames.Advance(kWarmUp);
+    scene.manager->UpdateTweens();
+    scene.frames.Advance(1);
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = gAllocations;
+        const Engine::Testing::AllocScope scope;
         scene.manager->UpdateTweens();
-        allocations += gAllocations - before;
+        allocations += scope.Count();
         // The replaced tweens go back to the pool in the frame after.
         state.PauseTiming();
-        scene.app->RunFrame();
+        scene.frames.Advance(1);
         state.ResumeTiming();
     }
     state.counters["allocs_per_replan"] =
