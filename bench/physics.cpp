@@ -2,12 +2,11 @@
 // every step does the full work. Strova: our components in a scene, with the
 // transform sync and the notification pass of every step. RawBullet: the same
 // world (same shapes, masses, damping, sleeping off, deterministic pair
-// order) built and stepped with Bullet directly. The Strova row reports its
-// time over the raw row's as the counter vs_raw.
+// order) built and stepped with Bullet directly. Compare the rows from
+// interleaved repetitions (--benchmark_enable_random_interleaving).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,15 +30,6 @@ btVector3 Place(int i, int n) {
     return btVector3((i % side) * 2.0f, 0.5f, (i / side) * 2.0f);
 }
 
-double gRawSecondsPerStep = 0;
-
-template <class F>
-double Timed(benchmark::State& state, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) step();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) : 0;
-}
 
 void RawBullet(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -74,7 +64,7 @@ void RawBullet(benchmark::State& state) {
         boxes.push_back(std::move(body));
     }
     for (int i = 0; i < kWarmUp; ++i) world.stepSimulation(kStep, 0, kStep);
-    gRawSecondsPerStep = Timed(state, [&] { world.stepSimulation(kStep, 0, kStep); });
+    for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
     for (auto& b : boxes) world.removeRigidBody(b.get());
     world.removeCollisionObject(&floor);
 }
@@ -102,8 +92,7 @@ void Strova(benchmark::State& state) {
     }
     PhysicsWorld& world = PhysicsWorld::Current();
     for (int i = 0; i < kWarmUp; ++i) world.Step(kStep);
-    const double perStep = Timed(state, [&] { world.Step(kStep); });
-    if (gRawSecondsPerStep > 0) state.counters["vs_raw"] = perStep / gRawSecondsPerStep;
+    for (auto _ : state) world.Step(kStep);
     state.counters["awake"] = world.awakeBodyCount();
 }
 

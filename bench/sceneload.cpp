@@ -1,7 +1,8 @@
 // Loading a scene file of N objects with 3 components each: read, check and
 // instantiate it (SceneLoad/Strova) beside the same file only parsed by the
 // JSON library (SceneLoad/JsonParseOnly), so the ratio is the cost of
-// checking every value and building the objects.
+// checking every value and building the objects. Both rows read the file and
+// free what they made inside the timed region.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -122,10 +123,9 @@ void Strova(benchmark::State& state) {
             state.SkipWithError(quiet.Lines().empty() ? "the scene did not load" : quiet.Lines().front().text.c_str());
             break;
         }
-        state.PauseTiming();
+        // Freed inside the timed region, as the parsed document is in JsonParseOnly.
         app.reset();
         project.reset();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
