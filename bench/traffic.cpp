@@ -15,7 +15,6 @@
 #include "bench/kit/SteadyFrames.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scenes.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "prototypes/traffic/JBTrafficManager.h"
@@ -116,15 +115,18 @@ void RawBullet(benchmark::State& state) {
 // Lanes as roads, cars as vehicles; the cars are handed to the manager after
 // its first frame planned the roads.
 struct TrafficScene {
-    explicit TrafficScene(int n)
-        : frames([n, this](Engine::Scene& scene) { Build(scene, n); }) {
+    explicit TrafficScene(int n) : frames([n, this](Engine::Scene& scene) { Build(scene, n); }, Settings()) {
         frames.Advance(1);
         for (Jamble::JBVehicle* car : cars) manager->AddCar(car->sceneObject());
     }
+    static Engine::ProjectSettings Settings() {
+        Engine::ProjectSettings settings;
+        settings.targetFrameRate = kFrameRate;
+        settings.physicsStepLength = kStep;
+        return settings;
+    }
     void Build(Engine::Scene& scene, int n) {
         using namespace Engine;
-        Time::setTargetFrameRate(kFrameRate);
-        Time::setFixedDeltaTime(kStep);
         for (int lane = 0; lane < kLanes; ++lane) {
             auto* road = scene.CreateObject("Lane")->AddComponent<Jamble::JBRoad>();
             for (float z = 0; z <= kRoadLength; z += kWayPointGap) {
