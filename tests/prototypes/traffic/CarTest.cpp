@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "prototypes/traffic/JBTrafficMonitor.h"
 #include "tests/prototypes/traffic/TrafficTestKit.h"
 
 using namespace TrafficTesting;
@@ -141,4 +142,35 @@ TEST_F(TrafficCarTest, AddCarRefusesAnObjectWithoutACar) {
     EXPECT_THROW(m->AddCar(plain), std::invalid_argument);
     EXPECT_THROW(m->AddCar(nullptr), Engine::MissingReferenceError);
     EXPECT_TRUE(m->cars().empty());
+}
+
+TEST_F(TrafficCarTest, GridlockIsEveryLiveCarStandingForTheWholeSpan) {
+    Road("Road", 0, {{0, 0, 20}, {0, 0, 400}});
+    Road("Road 2", 0, {{5, 0, 20}, {5, 0, 400}});
+    Jamble::JBVehicle* a = Car("A", {0, 0, 0});
+    Jamble::JBVehicle* b = Car("B", {5, 0, 0});
+    Engine::SceneObject* wallA = Blocker({0, 0, 2.5f});
+    Blocker({5, 0, 2.5f});
+    Jamble::JBTrafficManager* m = Manager();
+    auto* monitor = Configured<Jamble::JBTrafficMonitor>("Monitor", Vector3::zero);
+    monitor->_manager = m;
+    int gridlocks = 0;
+    monitor->_onGridlock.AddListener([&gridlocks] { ++gridlocks; });
+    Activate(monitor);
+    m->AddCar(a->sceneObject());
+    m->AddCar(b->sceneObject());
+
+    f.RunFrames(60 * 6);
+    EXPECT_EQ(monitor->paused(), 2);
+    wallA->SetActive(false);  // A drives for a moment: the span starts again
+    f.RunFrames(30);
+    wallA->SetActive(true);
+    wallA->transform()->setPosition(a->transform()->position() + Vector3(0, 0, 2.5f));
+    f.RunFrames(60 * 9);
+    EXPECT_FALSE(monitor->gridlocked());
+    f.RunFrames(60 * 2);
+    EXPECT_TRUE(monitor->gridlocked());
+    EXPECT_EQ(monitor->alive(), 2);
+    f.RunFrames(60);
+    EXPECT_EQ(gridlocks, 1);
 }
