@@ -31,7 +31,7 @@ function(strova_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} strova_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "STROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "STROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};STROVA_HEADLESS=1")
 endfunction()
 
 # strova_bench(NAME SOURCES ... DEPS ...)

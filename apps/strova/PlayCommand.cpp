@@ -6,6 +6,7 @@
 
 #include "apps/strova/Commands.h"
 #include "apps/strova/DemoScene.h"
+#include "apps/strova/PlayView.h"
 #include "apps/strova/RunnerPlay.h"
 #include "engine/core/Core.h"
 
@@ -24,6 +25,7 @@ void PlayUsage(std::FILE* out) {
         "  --fresh        runner: start from an empty temporary store that is thrown away afterwards\n"
         "  --project FILE runner: the project file (default games/runner/project.json)\n",
         out);
+    std::fputs(kPlayViewUsage, out);
 }
 
 bool ParseInt(const std::string& text, long long& out) {
@@ -37,8 +39,13 @@ int RunPlay(const Args& args) {
     std::string game = "runner";
     long long frames = -1, seed = 1, levels = 1;
     RunnerPlayOptions runner;
+    PlayView view;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (const int viewed = ParseViewOption(args, i, view); viewed != 0) {
+            if (viewed < 0) return 2;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             PlayUsage(stdout);
             return 0;
@@ -83,7 +90,16 @@ int RunPlay(const Args& args) {
         else
             std::fprintf(out, "%s: %.*s\n", Engine::ToString(level), static_cast<int>(text.size()), text.data());
     });
+    std::string viewError;
+    std::unique_ptr<Engine::Viewer> viewer;
+    const auto openViewer = [&](const Engine::ProjectSettings& settings) {
+        viewer = OpenPlayViewer(view, settings, viewError);
+        if (!viewError.empty()) std::fprintf(stderr, "strova play: %s\n", viewError.c_str());
+        return viewError.empty();
+    };
     if (game == "runner") {
+        runner.openViewer = openViewer;
+        runner.viewer = &viewer;
         runner.levels = static_cast<int>(levels);
         if (frames >= 0) runner.maxFramesPerLevel = static_cast<int>(frames);
         runner.seed = static_cast<uint64_t>(seed);
@@ -98,19 +114,30 @@ int RunPlay(const Args& args) {
         return 1;
     }
     project->MakeCurrent();
+    if (!openViewer(project->settings())) return 1;
     Engine::ApplicationOptions options;
     options.seed = static_cast<uint64_t>(seed);
     options.seeded = true;
+    if (viewer) options.clock = viewer->MakeClock();
     int ran = 0;
     double gameTime = 0;
+    bool shown = true;
     {
         Engine::Application app(project->settings(), std::move(options));
+        if (viewer) viewer->Begin(app);
         if (!app.Start()) return 1;
-        ran = app.Run(static_cast<int>(frames));
+        // A window stays open until it is closed.
+        const bool endless = viewer && view.window;
+        while (!app.quitRequested() && (endless || ran < frames) && !(viewer && viewer->WantsQuit())) {
+            app.RunFrame();
+            ++ran;
+            if (viewer) viewer->AfterFrame(app, ran);
+        }
+        if (viewer) shown = viewer->End(app);
         gameTime = Engine::Time::timeAsDouble();
     }
     std::printf("frames run: %d (game time %.3f s)\n", ran, gameTime);
-    return 0;
+    return shown ? 0 : 1;
 }
 
 }  // namespace StrovaCli

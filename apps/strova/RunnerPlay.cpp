@@ -231,25 +231,40 @@ int PlayRunner(const RunnerPlayOptions& options, std::FILE* out) {
     Engine::Prefs::SetStore(prefs.get());
 
     int status = 0;
+    if (options.openViewer && !options.openViewer(project->settings())) status = 1;
+    Engine::Viewer* viewer = options.viewer ? options.viewer->get() : nullptr;
+    // In a window the player plays: no taps for them and no frame limit.
+    const bool interactive = viewer && !viewer->offscreen();
     {
         Engine::ApplicationOptions run;
         run.seed = options.seed;
         run.seeded = true;
+        if (viewer) run.clock = viewer->MakeClock();
         Engine::Application app(project->settings(), std::move(run));
         Strova::ServiceContainer::Instance();  // listening before the first scene loads
         auto pilot = std::make_unique<Autopilot>();
         Autopilot& finger = *pilot;
-        Engine::Input::SetProvider(std::move(pilot));
+        // In a window the player's own mouse and fingers play.
+        if (!interactive) Engine::Input::SetProvider(std::move(pilot));
         LevelWatch watch(out, finger);
-        if (!app.Start()) status = 1;
+        if (viewer) viewer->Begin(app);
+        if (status == 0 && !app.Start()) status = 1;
+        int frame = 0;
+        const auto runFrame = [&] {
+            app.RunFrame();
+            if (viewer) viewer->AfterFrame(app, ++frame);
+        };
+        const auto closed = [&] { return viewer && viewer->WantsQuit(); };
         // Runs frames until `done` holds or `limit` frames have passed.
         auto runFor = [&](int limit, auto done) {
-            for (int i = 0; i < limit && !done() && !app.quitRequested(); ++i) app.RunFrame();
+            for (int i = 0; i < limit && !done() && !app.quitRequested() && !closed(); ++i) runFrame();
         };
-        for (int played = 0; status == 0 && played < options.levels; ++played) {
+        // The player plays through the game's own buttons until the window closes.
+        while (interactive && status == 0 && !closed() && !app.quitRequested()) runFrame();
+        for (int played = 0; !interactive && status == 0 && played < options.levels; ++played) {
             while (!watch.Ended() && watch.FramesRun() < options.maxFramesPerLevel && !app.quitRequested()) {
                 watch.TapWhenReady();
-                app.RunFrame();
+                runFrame();
             }
             const bool ended = watch.Ended();
             const bool won = watch.state() == GameState::WIN;
@@ -275,6 +290,7 @@ int PlayRunner(const RunnerPlayOptions& options, std::FILE* out) {
                 runFor(120, [&] { return watch.Loads() != loads; });
             }
         }
+        if (viewer && !viewer->End(app)) status = 1;
         app.Shutdown();
     }
     Engine::Prefs::SetStore(nullptr);

@@ -4,7 +4,12 @@
 // as they happen and one line per finished level.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "engine/core/Application.h"
+#include "engine/viewer/Viewer.h"
 
 namespace StrovaCli {
 
@@ -15,6 +20,10 @@ struct RunnerPlayOptions {
     int levels = 1;
     int maxFramesPerLevel = 3600;
     uint64_t seed = 1;
+    // Opens the viewer for the project (false: it failed, reason printed);
+    // the viewer lands in *viewer, null for a headless run.
+    std::function<bool(const Engine::ProjectSettings&)> openViewer;
+    std::unique_ptr<Engine::Viewer>* viewer = nullptr;
 };
 
 // 0 when every level ended (won or lost); 1 on errors or a level that did not end.

@@ -412,6 +412,7 @@ std::unique_ptr<Project> Project::ForFolder(const fs::path& folder, const TypeRe
 
 const ProjectSettings& Project::settings() const { return impl_->settings; }
 const fs::path& Project::folder() const { return impl_->folder; }
+const fs::path& Project::projectFile() const { return impl_->projectFile; }
 const TypeRegistry& Project::registry() const { return impl_->registry; }
 
 namespace {

@@ -43,6 +43,8 @@ public:
     // Its build list holds file-backed scene sources of this project.
     const ProjectSettings& settings() const;
     const std::filesystem::path& folder() const;
+    // The project file it was opened from; empty for a folder project.
+    const std::filesystem::path& projectFile() const;
     const TypeRegistry& registry() const;
 
     // Checks one file of any kind (by its "kind"), creating nothing. Errors

@@ -9,10 +9,12 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/LiveInputProvider.h"
 #include "engine/render/Screen.h"
 #include "engine/viewer/GlRenderer.h"
+#include "engine/viewer/LiveReload.h"
 #include "engine/viewer/PacedClock.h"
 #include "engine/viewer/SdlKeys.h"
 
@@ -41,6 +43,8 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {}
 Viewer::~Viewer() = default;
 
 bool Viewer::DisplayAvailable() {
+    // Test runs set this so that nothing they start opens a window.
+    if (const char* headless = std::getenv("STROVA_HEADLESS"); headless && *headless) return false;
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -68,19 +72,19 @@ bool Viewer::Open(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     int w = options_.width, h = options_.height;
-    const Application* app = Application::Current();
-    const ProjectSettings defaults;
     if (w <= 0 || h <= 0) {
+        const Application* app = Application::Current();
+        const ProjectSettings defaults;
         w = app ? app->project().screenWidth : defaults.screenWidth;
         h = app ? app->project().screenHeight : defaults.screenHeight;
-        SDL_DisplayMode mode;
-        // A phone-sized screen does not fit a desktop: halve it until it does.
-        if (!options_.offscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0)
-            while (w > 64 && h > 64 && (w > mode.w * 9 / 10 || h > mode.h * 9 / 10)) {
-                w /= 2;
-                h /= 2;
-            }
     }
+    SDL_DisplayMode mode;
+    // A phone-sized screen does not fit a desktop: halve it until it does.
+    if (!options_.offscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        while (w > 64 && h > 64 && (w > mode.w * 9 / 10 || h > mode.h * 9 / 10)) {
+            w /= 2;
+            h /= 2;
+        }
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options_.offscreen) flags |= SDL_WINDOW_HIDDEN;
     else flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -119,7 +123,9 @@ void Viewer::Begin(Application&) {
     frame_ = 0;
     shotTaken_ = false;
     UpdateSize();
-    if (!options_.offscreen) Input::Install();
+    if (options_.offscreen) return;
+    Input::Install();
+    if (options_.liveReload) reload_ = std::make_unique<LiveReload>();
 }
 
 void Viewer::Draw() {
@@ -181,6 +187,11 @@ void Viewer::AfterFrame(Application&, int frame) {
     Draw();
     SDL_GL_SwapWindow(platform_->window);
     PumpEvents();
+    // A few looks a second are plenty for files an author saves by hand.
+    if (reload_ && Time::realtimeAsDouble() - lastPoll_ > 0.5) {
+        lastPoll_ = Time::realtimeAsDouble();
+        reload_->Poll();
+    }
 }
 
 bool Viewer::End(Application&) {

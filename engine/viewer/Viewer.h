@@ -27,8 +27,8 @@ namespace Engine {
 
 struct ViewerOptions {
     bool offscreen = false;
-    // The drawing size; 0: the project's screen size (a window is scaled
-    // down to fit the display).
+    // The drawing size; 0: the current application's screen size. A window
+    // too big for the display is scaled down by halves.
     int width = 0, height = 0;
     std::string title = "Strova";
     // One PNG after the given frame (counting from 1), or after the last
@@ -42,6 +42,8 @@ struct ViewerOptions {
     bool liveReload = true;
 };
 
+class LiveReload;
+
 class Viewer {
 public:
     explicit Viewer(ViewerOptions options);
@@ -49,7 +51,8 @@ public:
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
 
-    // Whether a window can be shown here (an X11 or Wayland display).
+    // Whether a window can be shown here: an X11 or Wayland display, and
+    // STROVA_HEADLESS unset (the test runner sets it).
     static bool DisplayAvailable();
     // Creates the window or off-screen surface, the context and the
     // renderer; false with the reason (a missing driver among them).
@@ -63,6 +66,7 @@ public:
     // Writes the end-of-run screenshot. False when any screenshot failed.
     bool End(Application& app);
     bool WantsQuit() const { return quit_; }
+    bool offscreen() const { return options_.offscreen; }
     // The reasons screenshots failed, one a line.
     const std::vector<std::string>& errors() const { return errors_; }
 
@@ -82,6 +86,8 @@ private:
     ViewerOptions options_;
     struct Platform;
     std::unique_ptr<Platform> platform_;
+    std::unique_ptr<LiveReload> reload_;
+    double lastPoll_ = 0;
     RenderList list_;
     int drawW_ = 0, drawH_ = 0;
     int frame_ = 0;
