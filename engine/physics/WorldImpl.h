@@ -238,6 +238,18 @@ struct DeterministicPairCache final : btHashedOverlappingPairCache {
                                     const btDispatcherInfo& info) override;
 };
 
+// The solver's scratch pools, sized ahead so that a busy steady step does
+// not grow them when it meets a new largest number of contacts.
+struct ReservingSolver final : btSequentialImpulseConstraintSolver {
+    void Reserve(int bodies, int contacts) {
+        m_tmpSolverBodyPool.reserve(bodies + 1);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(contacts * 2);
+        m_orderFrictionConstraintPool.reserve(contacts * 2);
+    }
+};
+
 struct WorldImpl {
     WorldImpl(PhysicsWorld* owner, Application* app);
     ~WorldImpl();
@@ -251,7 +263,7 @@ struct WorldImpl {
     btCollisionDispatcher dispatcher;
     DeterministicPairCache pairCache;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ReservingSolver solver;
     btDiscreteDynamicsWorld world;
     PairFilter filter;
 

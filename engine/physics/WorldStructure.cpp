@@ -344,6 +344,16 @@ void WorldImpl::RebuildLists() {
     standalone.clear();
     for (auto& c : colliders)
         if (c && !c->member) standalone.push_back(c.get());
+    // Room for each actor touching a few others, so that a busy steady step
+    // (gems hopping from roller to roller) does not find a new largest count
+    // now and then and grow these.
+    const size_t actors = simBodies.size() + standalone.size();
+    for (auto* pairs : {&contactPairs, &nextContacts, &triggerPairs, &nextTriggers}) pairs->reserve(actors * 4);
+    rawContacts.reserve(actors * 16);
+    rawTriggers.reserve(actors * 4);
+    events.reserve(actors * 2);
+    pairCache.order.reserve(static_cast<int>(actors) * 4);
+    solver.Reserve(static_cast<int>(actors), static_cast<int>(actors) * 8);
 }
 
 BodyRec* WorldImpl::FindBody(const Collider& c) const {
