@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -86,10 +87,40 @@ void Lifecycle::CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out
     for (Transform* child : root->transform()->children()) CollectSubtree(child->sceneObject(), out);
 }
 
-void Lifecycle::RecomputeActive(SceneObject* root) {
+namespace {
+// The lists of one activity walk, kept between walks so that switching an
+// object on or off allocates nothing once they have grown. One set per
+// nesting level: enable and disable hooks may start another walk.
+struct ActiveWalk {
     std::vector<SceneObject*> subtree;
-    CollectSubtree(root, subtree);
     std::vector<Ref<SceneObject>> activated, deactivated;
+};
+std::vector<std::unique_ptr<ActiveWalk>> gWalks;
+size_t gWalkDepth = 0;
+
+class WalkLists {
+public:
+    WalkLists() {
+        if (gWalkDepth == gWalks.size()) gWalks.push_back(std::make_unique<ActiveWalk>());
+        walk_ = gWalks[gWalkDepth++].get();
+    }
+    ~WalkLists() {
+        walk_->subtree.clear();
+        walk_->activated.clear();
+        walk_->deactivated.clear();
+        --gWalkDepth;
+    }
+    ActiveWalk& operator*() const { return *walk_; }
+
+private:
+    ActiveWalk* walk_;
+};
+}  // namespace
+
+void Lifecycle::RecomputeActive(SceneObject* root) {
+    const WalkLists lists;
+    auto& [subtree, activated, deactivated] = *lists;
+    CollectSubtree(root, subtree);
     for (SceneObject* o : subtree) {
         Transform* p = o->transform()->parent();
         // Moved out from under a destroyed parent, an object lives on.

@@ -293,6 +293,9 @@ struct WorldImpl {
     Vector3 gravity{0, -9.81f, 0};
     std::array<uint32_t, 32> layerMasks{};
     std::vector<uint64_t> ignored;  // sorted pair keys of collider ids
+    // The exit list of the outermost collider removal, kept for its capacity.
+    std::vector<uint64_t> exitScratch;
+    int removalDepth = 0;
 
     uint64_t syncedGlobalStamp = ~uint64_t(0);
     bool aabbsStale = false;

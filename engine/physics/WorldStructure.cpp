@@ -122,6 +122,8 @@ R* WorldImpl::Register(std::vector<std::unique_ptr<R>>& slots, std::vector<uint3
     } else {
         id = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        // Room for every slot to be freed, so that removals in play allocate nothing.
+        if (freeList.capacity() < slots.capacity()) freeList.reserve(slots.capacity());
     }
     slots[id] = std::make_unique<R>();
     R* rec = slots[id].get();
@@ -183,7 +185,22 @@ void WorldImpl::RemoveCollider(Collider& c, bool notify) {
         return;
     }
     const uint32_t id = r->id;
-    std::vector<uint64_t> exits;
+    // Exit hooks may remove colliders too; the outermost removal reuses one
+    // list, so switching objects off in steady play allocates nothing.
+    struct Exits {
+        WorldImpl& w;
+        bool outer;
+        std::vector<uint64_t> keys;
+        explicit Exits(WorldImpl& world) : w(world), outer(w.removalDepth++ == 0) {
+            if (outer) keys.swap(w.exitScratch);
+        }
+        ~Exits() {
+            keys.clear();
+            if (outer) keys.swap(w.exitScratch);
+            --w.removalDepth;
+        }
+    } scratch(*this);
+    std::vector<uint64_t>& exits = scratch.keys;
     ForgetPairs(id, notify && !quit ? &exits : nullptr);
     std::erase_if(ignored, [id](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; });
     if (r->member) DetachMember(*r);

@@ -28,6 +28,8 @@ public:
 // No device: keeps the patterns played while switched on, in order.
 class LocalHaptics final : public HapticsSdk {
 public:
+    // Room for a long run's patterns, so that playing them allocates nothing.
+    LocalHaptics() { played_.reserve(4096); }
     void Play(HapticPattern pattern) override {
         if (active_) played_.push_back(pattern);
     }

@@ -101,17 +101,19 @@ Engine::Tween TweenSequence::GetTween() {
 
 void BumpScaleTween::Play() {
     Engine::Transform& t = Require(target, "BumpScaleTween.target");
-    const Engine::Vector3 remembered = t.localScale();
-    Engine::Transform* scaled = &t;
-    Engine::Tween::PunchScale(scaled, bumpScale, time, 10, 1.0f)
+    // A play during a running one remembers the bumped scale, and both
+    // completions restore that: the last play's scale, as before.
+    remembered_ = t.localScale();
+    scaled_ = &t;
+    Engine::Tween::PunchScale(&t, bumpScale, time, 10, 1.0f)
         .SetEase(ease)
         .SetDelay(delay)
-        .OnComplete(
-            [this, scaled, remembered] {
-                scaled->setLocalScale(remembered);
-                onCompleted.Invoke();
-            },
-            this);
+        .OnComplete(this, &BumpScaleTween::Restore);
+}
+
+void BumpScaleTween::Restore() {
+    if (Engine::Transform* t = scaled_.Get()) t->setLocalScale(remembered_);
+    onCompleted.Invoke();
 }
 
 void ScaleTween::Play() {

@@ -116,6 +116,13 @@ public:
     float delay = 0;
     WiredEvent onCompleted;
     WiredEvent onStarted;  // nothing invokes it
+
+private:
+    void Restore();
+
+    // Of the last play; kept here so that a play allocates no callback.
+    Engine::Ref<Engine::Transform> scaled_;
+    Engine::Vector3 remembered_;
 };
 
 class ScaleTween : public Engine::Component {

@@ -1,7 +1,6 @@
 #pragma once
 // The runner game from its files, headless: a fresh store and container, the
-// project checked and started, and a finger that taps the windows' buttons
-// and swipes where the track's lane cues say.
+// project checked and started, and a finger on the input path.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,16 +13,12 @@
 #include "apps/strova/AllTypes.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
-#include "engine/input/ScriptedInputProvider.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Project.h"
-#include "engine/render/Screen.h"
 #include "engine/sdk/Sdk.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
-#include "framework/core/EventSO.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework/flow/GameState.h"
+#include "tests/prototypes/runner/CueFinger.h"
 #include "tests/support/SourceDir.h"
 
 namespace RunnerTesting {
@@ -48,13 +43,12 @@ protected:
         options.seed = 7;
         options.seeded = true;
         app_ = std::make_unique<Engine::Application>(project_->settings(), std::move(options));
-        auto script = std::make_unique<Engine::ScriptedInputProvider>();
-        finger_ = script.get();
-        Engine::Input::SetProvider(std::move(script));
+        auto finger = std::make_unique<CueFinger>();
+        finger_ = finger.get();
+        Engine::Input::SetProvider(std::move(finger));
         ASSERT_TRUE(app_->Start());
     }
     void TearDown() override {
-        Steer(false);
         app_.reset();
         Strova::ServiceContainer::ResetForTests();
         Engine::Prefs::SetStore(nullptr);
@@ -81,52 +75,16 @@ protected:
         RunUntil([] { return false; }, n);
     }
 
-    // The next frame the finger can act in: after what it already does.
-    int Next() const { return std::max(finger_->framesSampled(), lastQueued_ + 1); }
-    // A press and release on an active button, found by its object's name.
-    void Tap(const std::string& buttonName) {
-        Engine::Button* found = nullptr;
-        for (Engine::Button* b : Engine::Scenes::FindAll<Engine::Button>(false))
-            if (b->sceneObject()->name() == buttonName) found = b;
-        ASSERT_NE(found, nullptr) << buttonName;
-        const Engine::Vector2 at = found->GetComponent<Engine::RectTransform>()->screenRect().center();
-        lastQueued_ = Next();
-        finger_->Click(lastQueued_, at);
-    }
-    // A third of the screen's width in six frames, then let go.
-    void Swipe(float direction) {
-        const float w = static_cast<float>(Engine::Screen::width());
-        Engine::Vector2 at{w * 0.5f, static_cast<float>(Engine::Screen::height()) * 0.4f};
-        const int start = Next();
-        finger_->PointerDown(start, at);
-        for (int i = 1; i <= 6; ++i) {
-            at.x += direction * w / 18.0f;
-            finger_->PointerMove(start + i, at);
-        }
-        finger_->PointerUp(start + 7, at);
-        lastQueued_ = start + 7;
-    }
-    // Swipes as each lane cue is passed.
-    void Steer(bool on) {
-        for (auto [name, call] : {std::pair{"SwitchLeft", &RunnerLevel::OnLeft}, std::pair{"SwitchRight", &RunnerLevel::OnRight}})
-            if (auto* channel = Engine::Assets::Find<Strova::EventSO>(name)) {
-                channel->Unsubscribe(Strova::Action(this, call));
-                if (on) channel->Subscribe(Strova::Action(this, call));
-            }
-    }
+    void Tap(const std::string& buttonName) { ASSERT_TRUE(finger_->Tap(buttonName)) << buttonName; }
+    void Steer(bool on) { finger_->Steer(on); }
 
     Engine::PreferencesStore& prefs() { return *prefs_; }
 
     std::unique_ptr<Engine::PreferencesStore> prefs_ = Engine::PreferencesStore::OpenInMemory();
     std::unique_ptr<Engine::Project> project_;
     std::unique_ptr<Engine::Application> app_;
-    Engine::ScriptedInputProvider* finger_ = nullptr;
+    CueFinger* finger_ = nullptr;
     std::function<void()> each_;  // after every frame RunUntil runs
-
-private:
-    void OnLeft() { Swipe(-1); }
-    void OnRight() { Swipe(1); }
-    int lastQueued_ = -1;
 };
 
 }  // namespace RunnerTesting

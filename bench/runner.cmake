@@ -1,0 +1,2 @@
+strova_bench(bench_runner SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/runner.cpp ${CMAKE_CURRENT_SOURCE_DIR}/RunnerMicroScene.cpp
+             DEPS strova_bench_kit)
