@@ -11,8 +11,9 @@
 namespace Orvane {
 
 namespace {
-// Closer than this to where it was counts as standing.
-constexpr float kMoveThreshold = 0.01f;
+// Closer than this to where it was counts as standing (a gem rocking in a
+// gap between rollers still stands).
+constexpr float kMoveThreshold = 0.1f;
 }  // namespace
 
 void GemBeltMonitor::CountSold(int value) {
