@@ -48,7 +48,14 @@ void GemSellText::Spawn(int value) {
 
 void GemSellText::Release(Engine::SceneObject* object) {
     if (!object) return;
-    if (auto* view = object->GetComponent<Strova::IntTextView>()) Put(*view);
+    auto* view = object->GetComponent<Strova::IntTextView>();
+    if (!view) return;
+    // A label released while it rises would otherwise be pooled again when
+    // its animation ends, and two later sales would share it.
+    Engine::Tween::KillTweensOf(view->transform());
+    for (const auto& pooled : _pool)
+        if (pooled == view) return;
+    Put(*view);
 }
 
 }  // namespace Orvane

@@ -25,7 +25,8 @@ public:
     GemSellText() { _pool.reserve(kPoolCapacity); }
 
     void Spawn(int value);
-    // Back into the pool at once, if the object carries an IntTextView.
+    // Back into the pool at once, if the object carries an IntTextView; its
+    // animation stops, and a label already pooled is not pooled twice.
     void Release(Engine::SceneObject* object);
 
     // Labels made from the template so far, and those idle in the pool.

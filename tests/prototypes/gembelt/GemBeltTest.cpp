@@ -193,9 +193,19 @@ TEST_F(GemBelt, QuickSalesShowLabelsAtOnceAndLaterSalesReuseThem) {
     // A third while both are busy makes one more.
     seller->Spawn(500);
     EXPECT_EQ(seller->labelsMade(), 3);
-    seller->Release(labels->transform()->GetChild(2)->sceneObject());
+    // Released while rising: pooled once, now, and not again when its animation would have ended.
+    SceneObject* third = labels->transform()->GetChild(2)->sceneObject();
+    seller->Release(third);
+    seller->Release(third);
     EXPECT_EQ(seller->pooled(), 1);
-    EXPECT_FALSE(labels->transform()->GetChild(2)->sceneObject()->activeSelf());
+    EXPECT_FALSE(third->activeSelf());
+    Seconds(0.6f);
+    EXPECT_EQ(seller->pooled(), 3);
+    seller->Spawn(600);
+    seller->Spawn(700);
+    seller->Spawn(800);
+    EXPECT_EQ(seller->labelsMade(), 3);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"on 600", "on 700", "on 800"}));
 }
 
 TEST_F(GemBelt, ABeltHandsItsRateToEveryPieceAndNothingWithoutPieces) {
