@@ -18,6 +18,7 @@
 #include "prototypes/gembelt/Belt.h"
 #include "prototypes/gembelt/BeltCameraZoom.h"
 #include "prototypes/gembelt/Gem.h"
+#include "prototypes/gembelt/GemBeltMonitor.h"
 #include "prototypes/gembelt/GemSellText.h"
 #include "tests/support/EngineFixture.h"
 
@@ -291,6 +292,44 @@ TEST_F(GemBelt, ZoomsAddUpFromWhereTheRunningOneHadGot) {
     zoom->ZoomOut();
     Seconds(0.5f);
     EXPECT_NEAR(camera->fieldOfView, reached + 10, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GemBelt, TheMonitorCallsAStandingGemStuckAndEnoughSalesAllSold) {
+    Engine::Template gemTemplate("Gem");
+    gemTemplate.root()->AddComponent<Engine::BoxCollider>();
+    gemTemplate.root()->AddComponent<Engine::RigidBody>()->setUseGravity(false);
+    gemTemplate.root()->AddComponent<Gem>();
+    auto* spawner = At("Spawner", Vector3(0, 5, 0))->AddComponent<GemSpawner>();
+    spawner->_gemTemplate = &gemTemplate;
+    auto* monitor = At("Monitor", Vector3::zero)->AddComponent<GemBeltMonitor>();
+    monitor->_spawner = spawner;
+    monitor->_gemsToSell = 2;
+    std::vector<int> totals;
+    monitor->_onTotalChanged.AddListener([&totals](int v) { totals.push_back(v); });
+
+    spawner->Spawn();
+    ASSERT_EQ(spawner->spawned().size(), 1u);
+    Gem* gem = spawner->spawned()[0].Get();
+    EXPECT_EQ(gem->transform()->position(), Vector3(0, 5, 0));
+    // Drifting it counts as moving; a floating gem left alone stands.
+    for (int i = 0; i < 4; ++i) {
+        gem->transform()->setPosition(Vector3(i * 0.5f, 5, 0));
+        Seconds(2);
+    }
+    EXPECT_FALSE(monitor->stuck());
+    EXPECT_STREQ(monitor->outcome(), "PLAYING");
+    Seconds(5.1f);
+    EXPECT_TRUE(monitor->stuck());
+    EXPECT_STREQ(monitor->outcome(), "STUCK");
+
+    monitor->CountSold(100);
+    monitor->CountSold(200);
+    EXPECT_EQ(totals, (std::vector<int>{100, 300}));
+    EXPECT_STREQ(monitor->outcome(), "ALL_SOLD");
 }
 
 }  // namespace
