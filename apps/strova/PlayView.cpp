@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Scenes.h"
+#include "framework/core/ServiceContainer.h"
+#include "framework/flow/GameState.h"
+
 namespace StrovaCli {
 
 const char* const kPlayViewUsage =
@@ -85,6 +89,11 @@ std::unique_ptr<Engine::Viewer> OpenPlayViewer(PlayView& view, const Engine::Pro
     options.screenshotFrame = view.at;
     options.shotsFolder = view.shots;
     options.every = view.every;
+    options.status = [] {
+        if (!Engine::Scenes::Active()) return std::string();
+        auto* state = Strova::ServiceContainer::Instance().GetFromScene<Strova::GameStateManager>();
+        return state ? std::string("game state ") + Strova::ToString(state->GameState()) : std::string();
+    };
     auto viewer = std::make_unique<Engine::Viewer>(options);
     if (!viewer->Open(error)) return nullptr;
     return viewer;

@@ -85,6 +85,8 @@ public:
     virtual std::shared_ptr<void> New() const = 0;
     virtual const ValueType* element() const { return nullptr; }
     virtual const std::type_info& cppType() const = 0;
+    // Bytes of one value, for tools that read fields they know only by kind.
+    virtual size_t size() const = 0;
 
 private:
     ValueKind kind_;
@@ -186,6 +188,7 @@ public:
     using ValueType::ValueType;
     std::shared_ptr<void> New() const override { return std::make_shared<V>(); }
     const std::type_info& cppType() const override { return typeid(V); }
+    size_t size() const override { return sizeof(V); }
     void Copy(const void* src, void* dst, const CopyContext&) const override {
         *static_cast<V*>(dst) = *static_cast<const V*>(src);
     }

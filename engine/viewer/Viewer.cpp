@@ -14,6 +14,7 @@
 #include "engine/input/LiveInputProvider.h"
 #include "engine/render/Screen.h"
 #include "engine/viewer/GlRenderer.h"
+#include "engine/viewer/Inspector.h"
 #include "engine/viewer/LiveReload.h"
 #include "engine/viewer/PacedClock.h"
 #include "engine/viewer/SdlKeys.h"
@@ -24,12 +25,14 @@ struct Viewer::Platform {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     GlRenderer renderer;
+    std::unique_ptr<Inspector> inspector;
     bool sdlStarted = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     int fingers = 0;
 
     ~Platform() {
+        inspector.reset();
         if (context) {
             renderer.Shutdown();
             SDL_GL_DeleteContext(context);
@@ -102,10 +105,17 @@ bool Viewer::Open(std::string& error) {
     SDL_GL_MakeCurrent(p->window, p->context);
     SDL_GL_SetSwapInterval(0);  // the clock paces frames
     if (!p->renderer.Init([](const char* name) { return SDL_GL_GetProcAddress(name); }, error)) return false;
+    if (!options_.offscreen) {
+        p->inspector = std::make_unique<Inspector>();
+        if (!p->inspector->Init(p->window, p->context, error)) return false;
+        p->inspector->status = options_.status;
+    }
     platform_ = std::move(p);
     UpdateSize();
     return true;
 }
+
+Inspector* Viewer::inspector() const { return platform_ ? platform_->inspector.get() : nullptr; }
 
 std::unique_ptr<Clock> Viewer::MakeClock() const {
     if (options_.offscreen) return nullptr;
@@ -132,6 +142,10 @@ void Viewer::Draw() {
     if (!platform_) return;
     list_.Build();
     platform_->renderer.Draw(list_, drawW_, drawH_);
+    if (Inspector* inspector = platform_->inspector.get()) {
+        static const std::vector<std::string> kNone;
+        inspector->Draw(reload_ ? reload_->errors() : kNone, reload_ ? reload_->changedFile() : std::string());
+    }
 }
 
 void Viewer::Shot(const std::string& path) {
@@ -216,8 +230,14 @@ void Viewer::PumpEvents() {
         const float sy = static_cast<float>(drawH_) / static_cast<float>(std::max(winH, 1));
         return Vector2(x * sx, static_cast<float>(drawH_) - y * sy);
     };
+    Inspector* inspector = platform_->inspector.get();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && inspector) {
+            if (!e.key.repeat) inspector->Toggle();
+            continue;
+        }
+        if (inspector && inspector->ProcessEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:

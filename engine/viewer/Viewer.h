@@ -16,6 +16,7 @@
 //
 // Off-screen the frame loop and its clock are the headless ones, so a run
 // with screenshots plays exactly as the same run without them.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,11 @@ struct ViewerOptions {
     int every = 0;
     // Watch the project's files and reload the scene when one changes.
     bool liveReload = true;
+    // The game's own line in the inspector (its state, say).
+    std::function<std::string()> status;
 };
 
+class Inspector;
 class LiveReload;
 
 class Viewer {
@@ -67,6 +71,9 @@ public:
     bool End(Application& app);
     bool WantsQuit() const { return quit_; }
     bool offscreen() const { return options_.offscreen; }
+    // Window only; null off-screen.
+    Inspector* inspector() const;
+    LiveReload* liveReload() const { return reload_.get(); }
     // The reasons screenshots failed, one a line.
     const std::vector<std::string>& errors() const { return errors_; }
 
