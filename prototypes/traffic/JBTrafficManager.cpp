@@ -19,7 +19,9 @@ void JBTrafficManager::AddCar(Engine::SceneObject* car) {
     if (!car) throw Engine::MissingReferenceError("JBTrafficManager.AddCar: car");
     JBVehicle* vehicle = car->GetComponent<JBVehicle>();
     if (!vehicle) throw std::invalid_argument("JBTrafficManager.AddCar: '" + car->name() + "' has no JBVehicle");
-    _cars.emplace_back(vehicle);
+    // Added again, it is only planned again: a second entry would outlive
+    // the first one's sale.
+    if (std::find(_cars.begin(), _cars.end(), vehicle) == _cars.end()) _cars.emplace_back(vehicle);
     vehicle->SetManager(this);
     const std::vector<Engine::Vector3>& path = CreateTween(vehicle);
     if (!path.empty()) vehicle->SetPath(path, CurrentBoost());

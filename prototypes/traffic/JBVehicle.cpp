@@ -12,12 +12,13 @@ namespace Jamble {
 void JBVehicle::OnCreate() { direction_ = transform()->forward(); }
 
 Engine::Tween JBVehicle::SetPath(std::span<const Engine::Vector3> positions, float currentBoost) {
+    const float speed = _speed + currentBoost;
+    // A car that cannot move forward would get an endless or negative
+    // duration; it keeps the path it has.
+    if (!(speed > 0)) throw std::invalid_argument("JBVehicle: _speed + boost must be positive to drive a path");
     _tween.Kill(false);
     float length = 0;
     for (size_t i = 1; i < positions.size(); ++i) length += Engine::Vector3::Distance(positions[i - 1], positions[i]);
-    const float speed = _speed + currentBoost;
-    // A car that cannot move forward would get an endless or negative duration.
-    if (!(speed > 0)) throw std::invalid_argument("JBVehicle: _speed + boost must be positive to drive a path");
     _tween = Engine::Tween::Path(transform(), positions, length / speed, Engine::PathType::Linear,
                                  Engine::PathSpace::World, 10)
                  .SetEase(Engine::Ease::Linear)

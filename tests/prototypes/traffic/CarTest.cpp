@@ -136,6 +136,29 @@ TEST_F(TrafficCarTest, ACarTurnedMoreThanSixtyDegreesLeavesTheRoadUnsold) {
     EXPECT_EQ(trace, (std::vector<std::string>{"sharp:run"}));
 }
 
+TEST_F(TrafficCarTest, ACarAddedTwiceIsListedOnceAndLeavesAtItsSale) {
+    Road("Road", 0, {{0, 0, 5}});
+    Jamble::JBVehicle* car = Car("Car", {0, 0, 0});
+    Jamble::JBTrafficManager* m = Manager();
+    m->AddCar(car->sceneObject());
+    m->AddCar(car->sceneObject());
+    EXPECT_EQ(m->cars().size(), 1u);
+    f.RunPhysicsSteps(60);
+    EXPECT_TRUE(m->cars().empty());
+}
+
+TEST_F(TrafficCarTest, ACarThatCannotMoveKeepsItsPath) {
+    Road("Road", 0, {{0, 0, 50}});
+    Jamble::JBVehicle* car = Car("Car", {0, 0, 0});
+    Jamble::JBTrafficManager* m = Manager();
+    m->AddCar(car->sceneObject());
+    const Engine::Tween before = car->_tween;
+    const Vector3 to[] = {{0, 0, 0}, {0, 0, 10}};
+    EXPECT_THROW(car->SetPath(to, -car->_speed), std::invalid_argument);
+    EXPECT_TRUE(car->_tween == before);
+    EXPECT_TRUE(before.IsActive());
+}
+
 TEST_F(TrafficCarTest, AddCarRefusesAnObjectWithoutACar) {
     Jamble::JBTrafficManager* m = Manager();
     Engine::SceneObject* plain = At("Plain", Vector3::zero);
