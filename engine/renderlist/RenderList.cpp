@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Project.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -49,6 +50,16 @@ Texture2D* RenderList::FindTexture(const std::string& name) {
     if (auto* t = Assets::Find<Texture2D>(name)) return t;
     static auto* failed = new std::set<std::string, std::less<>>();
     if (failed->contains(name)) return nullptr;
+    if (Project* project = Project::Current(); project && !EndsWith(name, ".png")) {
+        std::vector<std::string> errors;
+        DataAsset* asset = project->LoadAsset(name, errors);
+        if (auto* t = dynamic_cast<Texture2D*>(asset)) return t;
+        failed->insert(name);
+        Log::Error("Texture '" + name + "': " +
+                   (asset ? "the asset is a " + std::string(typeid(*asset).name()) + ", not an Engine::Texture2D"
+                          : errors.empty() ? "not found" : errors.front()));
+        return nullptr;
+    }
     if (EndsWith(name, ".png")) {
         // Made once; its pixels are read (and a bad path reported) on first use.
         auto* t = Assets::Create<Texture2D>(name);

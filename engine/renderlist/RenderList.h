@@ -123,7 +123,8 @@ public:
     // The material a renderer draws with, its texture looked up by name.
     static DrawMaterial Resolve(const Renderer& renderer);
     // A texture by name: a loaded Engine::Texture2D asset of that name, else
-    // a project-relative ".png" file read once; null (logged once) otherwise.
+    // one the current project loads by that name, else a project-relative
+    // ".png" file read once; null (logged once) otherwise.
     static Texture2D* FindTexture(const std::string& name);
 
 private:
