@@ -19,7 +19,7 @@ void PlayUsage(std::FILE* out) {
         "  GAME           the game to play: runner (default) or demo\n"
         "  --frames N     runner: the most frames a level may take (default 3600); demo: frames to run (default 12)\n"
         "  --seed N       seed of the random engine (default 1); the run is headless and deterministic\n"
-        "  --levels N     runner: levels to play in a row, the scene reloaded between them (default 1)\n"
+        "  --levels N     runner: levels to play in a row, each next one from its window's button (default 3)\n"
         "  --prefs PATH   runner: the preferences store to play from and save to (default: the installation's);\n"
         "                 the analytics and social outboxes go beside it\n"
         "  --fresh        runner: start from an empty temporary store that is thrown away afterwards\n"
@@ -37,7 +37,7 @@ bool ParseInt(const std::string& text, long long& out) {
 
 int RunPlay(const Args& args) {
     std::string game = "runner";
-    long long frames = -1, seed = 1, levels = 1;
+    long long frames = -1, seed = 1, levels = 3;
     RunnerPlayOptions runner;
     PlayView view;
     for (size_t i = 0; i < args.size(); ++i) {

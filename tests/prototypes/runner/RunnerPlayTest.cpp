@@ -97,7 +97,7 @@ TEST_F(RunnerPlay, ThreeLevelsTwiceGiveTheSameRunAndTheWalletGrowsByTheClaims) {
     EXPECT_EQ(Progressions(base / "a"), expected);
 
     // The next run continues from the store.
-    const PlayRun next = Play(base / "a", {"--seed", "7"});
+    const PlayRun next = Play(base / "a", {"--levels", "1", "--seed", "7"});
     ASSERT_EQ(next.levels.size(), 1u) << next.out;
     EXPECT_EQ(next.levels[0].level, 4);
     EXPECT_EQ(next.levels[0].wallet, wallet + next.levels[0].coins * next.levels[0].multiplier);
