@@ -21,6 +21,12 @@ struct ObjectHandle {
 
 class Object;
 
+// Outside ObjectSlots: its static members below need this type complete.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
 // Generation-checked table of live objects. A slot's generation moves on when
 // its object dies, so every handle to it fails the liveness test from then on.
 // Main thread only, like the rest of the object model.
@@ -35,10 +41,7 @@ public:
     static size_t LiveCount() { return live_; }
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-    };
+    using Slot = ObjectSlot;
     // Never freed: objects in static storage may die after other statics.
     static inline std::vector<Slot>* slots_ = new std::vector<Slot>(1);
     static inline std::vector<uint32_t>* free_ = new std::vector<uint32_t>();

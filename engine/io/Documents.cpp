@@ -142,12 +142,14 @@ bool Project::Impl::Check(DocEntry& e) {
     ctx.layerNames = &settings.layerNames;
     e.kind = KindOf(e.doc, ctx);
     const auto onlyKeys = [&](std::initializer_list<const char*> keys) {
-        for (const auto& [key, v] : e.doc.items())
+        for (const auto& item : e.doc.items()) {
+            const std::string& key = item.key();
             if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
                 PathScope at(ctx, key);
                 std::vector<std::string> names(keys.begin(), keys.end());
                 ctx.Error("unknown key '" + key + "' of a " + ToString(e.kind) + " file (expected " + Join(names) + ")");
             }
+        }
     };
     switch (e.kind) {
         case FileKind::Scene: {
@@ -365,7 +367,10 @@ struct ValuesWalk {
         }
         if (!node.instanceOf) return;
         const std::vector<const TypeInfo*> types = e.tree.ComponentTypes(node, p.registry);
-        for (const auto& [typeName, fields] : v.items()) {
+        for (const auto& item : v.items()) {
+            // Named locals, not a structured binding: the lambda below captures them.
+            const std::string& typeName = item.key();
+            const Json& fields = item.value();
             PathScope at(ctx, typeName);
             const TypeInfo* T = p.registry.Find(typeName);
             size_t found = types.size();

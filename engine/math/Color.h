@@ -16,6 +16,11 @@ struct Color32;
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
 
+    // Declared so that Color(r, g, b, a) compiles on every compiler, not only
+    // where parenthesised aggregate initialisation is supported.
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+
     static const Color white, black, red, green, blue, yellow, cyan, magenta, gray, grey, clear;
 
     // Out-of-range indices throw std::out_of_range.

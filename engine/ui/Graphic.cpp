@@ -5,7 +5,7 @@
 namespace Engine {
 
 Text::Text() {
-    color = Color(0.2f, 0.2f, 0.2f, 1.0f);
+    color = Color{0.2f, 0.2f, 0.2f, 1.0f};
     raycastTarget = false;
 }
 

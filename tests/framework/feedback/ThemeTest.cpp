@@ -132,7 +132,7 @@ TEST_F(ThemeTest, WithoutSchemesOnlyTheFogIsSetAndAMissingCameraEndsTheStart) {
     EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance(), 60);
     EXPECT_EQ(camera().backgroundColor, background);
     EXPECT_EQ(ground_->color(), Color::white);
-    EXPECT_EQ(theme().CurrentColorScheme().primary, Color(0, 0, 0, 0));
+    EXPECT_EQ(theme().CurrentColorScheme().primary, (Color{0, 0, 0, 0}));
     EXPECT_EQ(engine_->log().Count(Engine::LogLevel::Error), 0u);
 
     Start([](ColorThemeManager& t) {

@@ -75,7 +75,7 @@ TEST_F(TimeAndThemeRegistrationTest, SchemesAndResolutionSetsReadAsRecords) {
              "enableFog": true, "_linearStartDistance": 5, "_linearEndDistance": 40, "testScheme": 0})");
     ASSERT_EQ(theme.schemes.size(), 1u);
     EXPECT_EQ(theme.schemes[0].primary, Engine::Color::red);
-    EXPECT_EQ(theme.schemes[0].secundary, Engine::Color(0, 0, 1, 0.5f));
+    EXPECT_EQ(theme.schemes[0].secundary, (Engine::Color{0, 0, 1, 0.5f}));
     EXPECT_FALSE(theme.randomScheme);
     EXPECT_TRUE(theme.enableFog);
     EXPECT_FLOAT_EQ(theme._linearEndDistance, 40);
