@@ -46,6 +46,9 @@ TEST_F(RunnerLevel, ARunnerThatIsNotSteeredHitsTheFirstCrateAndTheLevelStays) {
     ASSERT_TRUE(RunUntil(GameState::READY));
     EXPECT_TRUE(Shown("Ready Window"));
     EXPECT_EQ(TextOf("Level"), "Level 1");
+    // The forward drive is the motor the level's speed progression raises:
+    // 12 m/s authored, 30 m/s at level 30.
+    EXPECT_FLOAT_EQ(Named("Runner")->GetComponent<Runner::ForwardKinematicMovement>()->MaxVelocity(), 12.6f);
     RunFrames(20);
     EXPECT_FLOAT_EQ(RunnerBody().position().z, 0.0f) << "nothing moves before the tap";
 
