@@ -56,7 +56,7 @@ Texture2D* RenderList::FindTexture(const std::string& name) {
         if (auto* t = dynamic_cast<Texture2D*>(asset)) return t;
         failed->insert(name);
         Log::Error("Texture '" + name + "': " +
-                   (asset ? "the asset is a " + std::string(typeid(*asset).name()) + ", not an Engine::Texture2D"
+                   (asset ? "the asset '" + asset->name() + "' is not an Engine::Texture2D"
                           : errors.empty() ? "not found" : errors.front()));
         return nullptr;
     }

@@ -173,7 +173,8 @@ void Inspector::Components(SceneObject* o) {
         if (!c || c->IsDestroying()) continue;
         const TypeInfo* type = registry.TypeOf(*c);
         ImGui::PushID(c.get());
-        const std::string title = type ? type->name() : std::string("(unregistered) ") + typeid(*c).name();
+        const Component& component = *c;
+        const std::string title = type ? type->name() : std::string("(unregistered) ") + typeid(component).name();
         if (ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen) && type) {
             if (!dynamic_cast<Transform*>(c.get())) {
                 bool enabled = c->enabled();

@@ -157,7 +157,7 @@ TEST_F(RenderListTest, LightFogAndViewportComeFromTheSceneAndCamera) {
     EXPECT_EQ(c.background, Color::blue);
     EXPECT_TRUE(list.lighting.hasLight);
     EXPECT_NEAR((list.lighting.lightDirection - Vector3::down).magnitude(), 0, 1e-5f);
-    EXPECT_EQ(list.lighting.lightColor, Color(2, 1, 0, 1));
+    EXPECT_EQ(list.lighting.lightColor, (Color{2, 1, 0, 1}));
     EXPECT_TRUE(list.lighting.fog);
     EXPECT_FLOAT_EQ(list.lighting.fogEnd, 40);
     // Screen points map into the camera's part of the screen.
