@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/renderlist/RenderList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"
@@ -325,6 +329,61 @@ TEST(ParticleDeterminismTest, SameRunSameParticles) {
     }
     ASSERT_FALSE(runs[0].empty());
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Engine;
+
+// PNG files are read with rows from the bottom; a file that cannot be read
+// or that leaves the project folder draws magenta, with an error.
+TEST(TextureTest, PngRowsFromTheBottomAndBadFilesShowMagenta) {
+    Engine::Testing::EngineFixture f;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("strova-texture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    f.app().mutableProject().projectFolder = folder.string();
+    // Two pixels: red on top, blue below.
+    const uint8_t topDown[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(stbi_write_png((folder / "two.png").c_str(), 1, 2, 4, topDown, 4));
+
+    Texture2D* png = Assets::Create<Texture2D>("Two");
+    png->file = "two.png";
+    ASSERT_EQ(png->pixelWidth(), 1);
+    ASSERT_EQ(png->pixelHeight(), 2);
+    EXPECT_EQ(png->pixels()[2], 255);  // bottom row first: blue
+    EXPECT_EQ(png->pixels()[4], 255);  // then red
+
+    for (const char* bad : {"missing.png", "../two.png", "/etc/passwd"}) {
+        Texture2D* t = Assets::Create<Texture2D>(bad);
+        t->file = bad;
+        ASSERT_EQ(t->pixelWidth(), 2) << bad;
+        EXPECT_EQ(t->pixels()[0], 255);
+        EXPECT_EQ(t->pixels()[1], 0);
+        EXPECT_EQ(t->pixels()[2], 255);
+        EXPECT_TRUE(f.log().Contains(std::string("Texture '") + bad + "'")) << bad;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(TextureTest, PatternsAndTheirVersionFollowTheFields) {
+    Texture2D t;
+    t.pattern = TexturePattern::Checker;
+    t.width = 4;
+    t.height = 4;
+    t.cells = 2;
+    t.colorA = Color::white;
+    t.colorB = Color::black;
+    EXPECT_EQ(t.pixels()[0], 255);                  // (0, 0): A
+    EXPECT_EQ(t.pixels()[(0 * 4 + 2) * 4], 0);      // (2, 0): B
+    EXPECT_EQ(t.pixels()[(2 * 4 + 2) * 4], 255);    // (2, 2): A
+    const uint32_t before = t.version();
+    t.colorA = Color::red;
+    t.Invalidate();
+    EXPECT_GT(t.version(), before);
+    EXPECT_EQ(t.pixels()[1], 0);  // red now: no green
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
@@ -194,6 +195,48 @@ TEST_F(OffscreenPixelTest, CamerasDrawIntoTheirViewportsWithTheirOwnBackgrounds)
     ExpectNear(image.At(40, kH / 2 + kH / 4 - 3), Color::white, 0.02f, "inside the cube's top edge");
     ExpectNear(image.At(40, kH / 2 + kH / 4 + 3), Color::black, 0.02f, "above the cube");
     ExpectNear(image.At(120, kH / 2), Color::blue, 0.02f, "the right camera sees nothing");
+}
+
+TEST_F(OffscreenPixelTest, LinesAndTextureOffsetsDrawWhereTheySay) {
+    // Orthographic: the view is 2 units tall, 60 pixels a unit.
+    Camera* camera = Object("Camera", {0, 0, -10})->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1;
+    camera->backgroundColor = Color::black;
+    // A quad 2 x 2 on the left, checkered in 2 x 2 cells: red below left.
+    Texture2D* checker = Assets::Create<Texture2D>("Checker");
+    checker->pattern = TexturePattern::Checker;
+    checker->width = checker->height = 2;
+    checker->cells = 2;
+    checker->colorA = Color::red;
+    checker->colorB = Color::green;
+    checker->filterMode = FilterMode::Point;
+    MeshRenderer* quad = Object("Quad", {-0.8f, 0, 0})->AddComponent<MeshRenderer>();
+    quad->mesh = PrimitiveType::Quad;
+    quad->transform()->setLocalScale({1.2f, 2, 1});
+    quad->material()->textures[0].texture = "Checker";
+    // A yellow line, 0.2 units (12 pixels) wide, across the right half.
+    auto* line = Object("Line", Vector3::zero)->AddComponent<LineRenderer>();
+    line->SetPositions(std::vector<Vector3>{{0.4f, 0, 0}, {1.2f, 0, 0}});
+    line->SetWidth(0.2f);
+    line->SetColor(Color::yellow);
+
+    const auto at = [&](const Image& image, const Vector3& world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    Image image = Shoot();
+    ExpectNear(at(image, {-1.1f, -0.5f, 0}), Color::red, 0.02f, "lower left cell");
+    ExpectNear(at(image, {-0.5f, -0.5f, 0}), Color::green, 0.02f, "lower right cell");
+    ExpectNear(at(image, {0.8f, 0.0f, 0}), Color::yellow, 0.02f, "on the line");
+    ExpectNear(at(image, {0.8f, 0.05f, 0}), Color::yellow, 0.02f, "inside the line's width");
+    ExpectNear(at(image, {0.8f, 0.2f, 0}), Color::black, 0.02f, "beyond the line's width");
+
+    // Half a texture across: the cells swap sides.
+    quad->material()->setMainTextureOffset({0.5f, 0});
+    image = Shoot();
+    ExpectNear(at(image, {-1.1f, -0.5f, 0}), Color::green, 0.02f, "offset lower left cell");
+    ExpectNear(at(image, {-0.5f, -0.5f, 0}), Color::red, 0.02f, "offset lower right cell");
 }
 
 }  // namespace
