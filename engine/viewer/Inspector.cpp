@@ -18,6 +18,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Renderer.h"
 
 namespace Engine {
 
@@ -181,7 +182,31 @@ void Inspector::Components(SceneObject* o) {
                 if (ImGui::Checkbox("enabled", &enabled)) c->setEnabled(enabled);
             }
             for (const FieldInfo* f : type->Fields()) Field(*f, c.get(), id++);
+            if (auto* renderer = dynamic_cast<Renderer*>(c.get())) MaterialOf(*renderer);
         }
+        ImGui::PopID();
+    }
+}
+
+void Inspector::MaterialOf(Renderer& renderer) {
+    const Material* shown = renderer.renderMaterial();
+    if (!shown) {
+        ImGui::TextDisabled("no material");
+        return;
+    }
+    ImGui::TextDisabled("material %s%s", shown->name().c_str(),
+                        renderer.hasMaterialInstance() ? "" : " (an edit gives this renderer its own copy)");
+    for (size_t i = 0; i < shown->colors.size(); ++i) {
+        Color c = shown->colors[i].value;
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::ColorEdit4(shown->colors[i].name.c_str(), &c.r)) renderer.material()->colors[i].value = c;
+        ImGui::PopID();
+    }
+    for (size_t i = 0; i < shown->textures.size(); ++i) {
+        Vector2 offset = shown->textures[i].offset;
+        ImGui::PushID(static_cast<int>(1000 + i));
+        const std::string label = shown->textures[i].name + " offset";
+        if (ImGui::DragFloat2(label.c_str(), &offset.x, 0.01f)) renderer.material()->textures[i].offset = offset;
         ImGui::PopID();
     }
 }

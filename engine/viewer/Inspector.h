@@ -17,6 +17,7 @@ typedef union SDL_Event SDL_Event;
 namespace Engine {
 
 class Component;
+class Renderer;
 struct FieldInfo;
 class SceneObject;
 class Transform;
@@ -41,6 +42,8 @@ private:
     void Tree(Transform* t);
     void Components(SceneObject* o);
     void Field(const FieldInfo& f, Object* owner, int id);
+    // A renderer's material colours and texture offsets, edited on its own copy.
+    void MaterialOf(Renderer& renderer);
 
     bool ready_ = false;
     bool visible_ = false;
