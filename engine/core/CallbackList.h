@@ -5,6 +5,8 @@
 // Add and Remove build a new snapshot and publish it with compare-and-exchange,
 // retrying when another thread got there first, so concurrent changes are
 // never lost. Invoking allocates nothing; an empty list has no snapshot at all.
+// An entry whose object was destroyed during the walk (an earlier callback
+// destroyed it) is skipped: its snapshot copy still points at freed memory.
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -147,17 +149,19 @@ public:
         // free the entries still being called.
         const auto snapshot = Load();
         if (!snapshot) return;
-        for (const Callback& callback : *snapshot) callback(args...);
+        for (const Callback& callback : *snapshot)
+            if (callback.OwnerAlive()) callback(args...);
     }
     void operator()(Args... args) const { Invoke(args...); }
 
-    // fn(callback) for each entry, over the snapshot Invoke would walk; for
+    // fn(callback) for each live entry, over the snapshot Invoke would walk; for
     // callers that call each entry their own way (guarded, or skipping some).
     template <class F>
     void ForEach(F&& fn) const {
         const auto snapshot = Load();
         if (!snapshot) return;
-        for (const Callback& callback : *snapshot) fn(callback);
+        for (const Callback& callback : *snapshot)
+            if (callback.OwnerAlive()) fn(callback);
     }
 
     // Like Invoke, but each callback runs in the engine's guard: one that

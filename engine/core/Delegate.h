@@ -7,6 +7,11 @@
 //   Delegate<void(int)> f(&FreeFunction);             // or Bind<&FreeFunction>()
 //   Delegate<void(int)> l([this](int v) { ... });     // equal only to its copies
 //
+// A delegate on an engine object remembers that object's handle, so a list
+// walking a snapshot can skip it once the object is destroyed (OwnerAlive).
+// One whose target is a part of an object (a member event) names the object
+// with OwnedBy(*this).
+//
 // Object+member and free-function delegates never allocate, neither to copy nor
 // to call. Function objects that are small and trivially copyable sit inline;
 // others are allocated once and shared (immutably) by all copies.
@@ -18,6 +23,8 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/Object.h"
 
 namespace Engine {
 
@@ -136,6 +143,15 @@ public:
     // The object a member delegate calls on; null for free functions and function objects.
     const void* Target() const noexcept { return state_.target; }
 
+    // Ties the delegate's life to an engine object; not part of equality.
+    Delegate& OwnedBy(const Object& owner) & noexcept {
+        state_.owner = owner.handle();
+        return *this;
+    }
+    Delegate&& OwnedBy(const Object& owner) && noexcept { return std::move(OwnedBy(owner)); }
+    // False once the object the delegate calls on (or is owned by) was destroyed.
+    bool OwnerAlive() const noexcept { return state_.owner.index == 0 || ObjectSlots::IsAlive(state_.owner); }
+
     friend bool operator==(const Delegate& a, const Delegate& b) noexcept {
         return a.state_.ops == b.state_.ops && a.state_.target == b.state_.target && a.state_.serial == b.state_.serial &&
                std::memcmp(a.state_.buffer, b.state_.buffer, kBufferSize) == 0;
@@ -168,6 +184,7 @@ private:
         // depend on which derived pointer the caller happened to hold.
         const C* base = obj;
         state_.target = const_cast<C*>(base);
+        if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) state_.owner = obj->handle();
         StoreBytes(&method);
         state_.ops = &kMemberOps<M>;
         state_.stub = stub;
@@ -269,6 +286,7 @@ private:
         const Ops* ops = nullptr;  // null means empty
         void* target = nullptr;
         std::uint64_t serial = 0;
+        ObjectHandle owner;  // index 0: not tied to an object
         alignas(kBufferAlign) unsigned char buffer[kBufferSize] = {};
     };
     State state_;

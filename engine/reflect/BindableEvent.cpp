@@ -29,26 +29,6 @@ void BindableEventBase::InvokePersistent(const ArgValue* eventValue) const {
     }
 }
 
-void BindableEventBase::Watch(const void* target, const Object* object) {
-    watched_.emplace_back(target, object->handle());
-}
-
-void BindableEventBase::Unwatch(const void* target) {
-    auto it = std::find_if(watched_.rbegin(), watched_.rend(), [&](const auto& w) { return w.first == target; });
-    if (it != watched_.rend()) watched_.erase(std::next(it).base());
-}
-
-// Dead only when no live object took the address over and added itself again.
-bool BindableEventBase::TargetDead(const void* target) const {
-    if (!target) return false;
-    bool dead = false;
-    for (const auto& [t, handle] : watched_) {
-        if (t != target) continue;
-        if (ObjectSlots::IsAlive(handle)) return false;
-        dead = true;
-    }
-    return dead;
-}
 
 void CopyPersistentCalls(const BindableEventBase& src, BindableEventBase& dst, const InstantiateRemap& remap) {
     std::vector<BindableEventBase::PersistentCall> calls = src.persistentCalls();

@@ -40,13 +40,8 @@ public:
 
 protected:
     void InvokePersistent(const ArgValue* eventValue) const;
-    // Watched targets of run-time member listeners, so a destroyed one is skipped.
-    void Watch(const void* target, const Object* object);
-    void Unwatch(const void* target);
-    bool TargetDead(const void* target) const;
 
     std::vector<PersistentCall> persistent_;
-    std::vector<std::pair<const void*, ObjectHandle>> watched_;
 };
 
 template <class... Args>
@@ -69,19 +64,13 @@ public:
     template <class T, class C>
     void AddListener(T* obj, void (C::*method)(Args...)) {
         AddListener(Callback(obj, method));
-        WatchIfObject(obj, method);
     }
     template <class T, class C>
     void AddListener(T* obj, void (C::*method)(Args...) const) {
         AddListener(Callback(obj, method));
-        WatchIfObject(obj, method);
     }
     // Takes out the most recently added equal listener; false when there is none.
-    bool RemoveListener(const Callback& callback) {
-        if (!runtime_.Remove(callback)) return false;
-        if (callback.Target()) Unwatch(callback.Target());
-        return true;
-    }
+    bool RemoveListener(const Callback& callback) { return runtime_.Remove(callback); }
     template <class T, class C>
     bool RemoveListener(T* obj, void (C::*method)(Args...)) {
         return RemoveListener(Callback(obj, method));
@@ -91,33 +80,18 @@ public:
         return RemoveListener(Callback(obj, method));
     }
     // Run-time listeners only; the persistent ones stay.
-    void RemoveAllListeners() {
-        runtime_.Clear();
-        watched_.clear();
-    }
+    void RemoveAllListeners() { runtime_.Clear(); }
     size_t ListenerCount() const { return runtime_.Count(); }
 
 protected:
     // Walks the list as it was when the invocation began: listeners may add
-    // or remove listeners (themselves included) while being called.
+    // or remove listeners (themselves included) while being called. The walk
+    // skips listeners on destroyed objects.
     void InvokeRuntime(Args... args) const {
-        runtime_.ForEach([&](const Callback& callback) {
-            if (!watched_.empty() && TargetDead(callback.Target())) return;
-            Guarded(nullptr, "event listener", [&] { callback(args...); });
-        });
+        runtime_.ForEach([&](const Callback& callback) { Guarded(nullptr, "event listener", [&] { callback(args...); }); });
     }
 
 private:
-    template <class T, class M>
-    void WatchIfObject(T* obj, M) {
-        using C = typename Detail::MemberClass<M>::Type;
-        if constexpr (std::is_base_of_v<Object, T>) {
-            if (!obj) return;
-            const C* base = obj;
-            Watch(base, obj);
-        }
-    }
-
     CallbackList<Args...> runtime_;
 };
 }  // namespace Detail

@@ -27,7 +27,7 @@ void EventsListener::DetachEvents(int index) {
 }
 
 void EventsListener::Walk(Listener& listener, bool attach) {
-    const Action callback(&listener._onListen, &WiredEvent::Invoke);
+    const Action callback = Action(&listener._onListen, &WiredEvent::Invoke).OwnedBy(*this);
     for (const Engine::Ref<EventSO>& channel : listener._events) {
         if (attach) ledger_.Subscribe(*channel, callback);
         else ledger_.Unsubscribe(*channel, callback);

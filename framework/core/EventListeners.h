@@ -30,7 +30,7 @@ public:
     WiredEvent onTrigged;
 
 private:
-    Action MakeCallback() { return Action(&onTrigged, &WiredEvent::Invoke); }
+    Action MakeCallback() { return Action(&onTrigged, &WiredEvent::Invoke).OwnedBy(*this); }
     SubscriptionLedger<EventSO, Action> ledger_;
 };
 
@@ -81,7 +81,7 @@ protected:
     EventListenerWithData() = default;
 
 private:
-    Callback MakeCallback() { return Callback(&onEventListener, &TWiredEvent::Invoke); }
+    Callback MakeCallback() { return Callback(&onEventListener, &TWiredEvent::Invoke).OwnedBy(*this); }
     SubscriptionLedger<TEventWithDataSO, Callback> ledger_;
 };
 

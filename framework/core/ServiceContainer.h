@@ -52,17 +52,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What Resolve and GetService hand back: the container's own object for the
+// SINGLE and SECTION kinds, a new one that the caller owns for INSTANCE (the
+// container keeps nothing of it).
+struct ServiceRelease {
+    bool owned = false;
+    template <class T>
+    void operator()(T* service) const {
+        if (owned) delete service;
+    }
+};
+template <class T>
+using Resolved = std::unique_ptr<T, ServiceRelease>;
+
 class ServiceContainer {
 public:
     static ServiceContainer& Instance();
 
     template <class T>
-    static T* GetService() {
+    static Resolved<T> GetService() {
         return Instance().Resolve<T>();
     }
 
     template <class T>
-    T* Resolve() {
+    Resolved<T> Resolve() {
         auto it = servicesTypes_.find(typeid(T));
         ServiceType kind;
         if (it != servicesTypes_.end()) {
@@ -76,11 +89,9 @@ public:
             servicesTypes_.emplace(typeid(T), kind);
         }
         switch (kind) {
-            case ServiceType::SINGLE: return GetSingle<T>();
-            case ServiceType::INSTANCE:
-                instances_.push_back(GetInstance<T>());
-                return static_cast<T*>(instances_.back().get());
-            default: return GetSingleBySection<T>();
+            case ServiceType::SINGLE: return Resolved<T>(GetSingle<T>());
+            case ServiceType::INSTANCE: return Resolved<T>(GetInstance<T>().release(), ServiceRelease{true});
+            default: return Resolved<T>(GetSingleBySection<T>());
         }
     }
 
@@ -98,25 +109,28 @@ public:
         auto it = commands_.find(typeid(T));
         if (it != commands_.end()) return static_cast<T*>(it->second.get());
         auto made = std::make_unique<T>();
-        T* raw = made.get();
-        commands_.emplace(typeid(T), std::move(made));
-        return raw;
+        // When T's constructor already stored a T, that one stays and is returned.
+        auto [pos, added] = commands_.emplace(typeid(T), std::move(made));
+        (void)added;
+        return static_cast<T*>(pos->second.get());
     }
-    // A new T on every call, owned by the caller. (Resolve of an INSTANCE
-    // type keeps the new object alive for the run instead.)
+    // A new T on every call, owned by the caller.
     template <class T>
     std::unique_ptr<T> GetInstance() {
         return std::make_unique<T>();
     }
 
     // The scene's first live T, or null; the answer (null included) is kept
-    // until the next release.
+    // until the next release. A T found once and since destroyed is searched
+    // for again: a container that missed a release (first used after its
+    // scene's load notification) must not answer with the old scene's dead one.
     template <class T>
     T* GetFromScene() {
         auto it = sceneObjects_.find(typeid(T));
-        if (it != sceneObjects_.end()) return static_cast<T*>(it->second.Get());
+        if (it != sceneObjects_.end() && (!it->second.found || it->second.component))
+            return static_cast<T*>(it->second.component.Get());
         T* found = Engine::Scenes::FindFirst<T>();
-        sceneObjects_.emplace(typeid(T), Engine::Ref<Engine::Component>(found));
+        sceneObjects_[typeid(T)] = SceneEntry{Engine::Ref<Engine::Component>(found), found != nullptr};
         return found;
     }
 
@@ -151,12 +165,15 @@ private:
 
     static std::mutex _lock;
     static ServiceContainer* _instance;
-    std::unordered_map<std::type_index, Engine::Ref<Engine::Component>> sceneObjects_;
+    struct SceneEntry {
+        Engine::Ref<Engine::Component> component;
+        bool found = false;
+    };
+    std::unordered_map<std::type_index, SceneEntry> sceneObjects_;
     std::unordered_map<std::type_index, std::unique_ptr<IService>> services_;
     std::unordered_map<std::type_index, std::unique_ptr<IService>> servicesSection_;
     std::unordered_map<std::type_index, ServiceType> servicesTypes_;
     std::unordered_map<std::type_index, std::unique_ptr<ICommand>> commands_;
-    std::vector<std::unique_ptr<IService>> instances_;
     Listening listening_ = Listening::ForLoad;
 };
 

@@ -10,9 +10,9 @@
 namespace Strova {
 
 // Caches nothing: every read goes to the store, so all front ends agree.
+// Declares no kind: GetSingle serves it, Resolve and GetService refuse it.
 class UserConfigService : public IService {
 public:
-    static constexpr ServiceType kServiceType = ServiceType::SINGLE;
     static constexpr const char* MuteKey = "_MUTED_";
     static constexpr const char* HapticsKey = "_HAPTICS_";
     static constexpr const char* SkinKey = "_SKIN_";

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <latch>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -93,6 +94,40 @@ TEST_F(CallbackListTest, ChangesMadeDuringAWalkShowFromTheNextOne) {
 
     EXPECT_EQ(Walk(), (Log{"A", "self", "C"}));
     EXPECT_EQ(Walk(), (Log{"A", "D"}));
+}
+
+// Calls on a destroyed object count in a static, so a call on freed memory
+// shows without a sanitizer.
+struct Mortal : Engine::Object {
+    static inline int calls = 0;
+    struct Part {
+        void OnCall() { ++Mortal::calls; }
+    } part;
+    void OnCall() { ++calls; }
+    void OnValue(int) { ++calls; }
+};
+
+TEST_F(CallbackListTest, AnObjectDestroyedByAnEarlierCallbackOfTheSameWalkIsNotCalled) {
+    for (bool throughAPart : {false, true}) {
+        SCOPED_TRACE(throughAPart);
+        Mortal::calls = 0;
+        auto victim = std::make_unique<Mortal>();
+        CallbackList<int> values;
+        values.Add([&victim](int) { victim.reset(); });
+        if (throughAPart) values.Add(Engine::Delegate<void(int)>([p = &victim->part](int) { p->OnCall(); }).OwnedBy(*victim));
+        else values.Add(victim.get(), &Mortal::OnValue);
+        values.Add(&a, &Listener::OnValue);
+        values(1);
+        EXPECT_EQ(Mortal::calls, 0);
+        EXPECT_EQ(log, (Log{"A1"}));  // the walk goes on past it
+        log.clear();
+    }
+    // Alive, it is called as before, also through a copy of the list.
+    auto alive = std::make_unique<Mortal>();
+    list.Add(alive.get(), &Mortal::OnCall);
+    CallbackList<> copy = list;
+    copy.Invoke();
+    EXPECT_EQ(Mortal::calls, 1);
 }
 
 TEST_F(CallbackListTest, ExceptionFromACallbackStopsTheWalkAndPropagates) {

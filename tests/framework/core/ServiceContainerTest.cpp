@@ -4,6 +4,7 @@
 #include "engine/core/Core.h"
 #include "framework/core/Factory.h"
 #include "framework/core/ServiceContainer.h"
+#include "framework/feedback/UserConfig.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Strova;
@@ -20,13 +21,27 @@ struct PerScene : IService {
 };
 struct Fresh : IService {
     static constexpr ServiceType kServiceType = ServiceType::INSTANCE;
+    static inline int alive = 0;
+    Fresh() { ++alive; }
+    ~Fresh() override { --alive; }
 };
 struct DerivedFresh : Fresh {};  // the declaration is inherited
 struct Undeclared : IService {};
 struct Command : ICommand {
     void Execute() override {}
 };
+// Its constructor already asks the container for one of its kind.
+struct SelfStoringCommand : ICommand {
+    static inline bool nested = false;
+    SelfStoringCommand() {
+        if (nested) return;
+        nested = true;
+        ServiceContainer::Instance().GetCommandBySection<SelfStoringCommand>();
+    }
+    void Execute() override {}
+};
 struct Manager : Engine::Component {};
+struct Other : Engine::Component {};
 struct Failing : IService {
     Failing() { throw std::runtime_error("no"); }
 };
@@ -65,10 +80,21 @@ TEST_F(ServiceContainerTest, SingleLivesForTheRunSectionAndCommandsPerScene) {
 TEST_F(ServiceContainerTest, ResolveFollowsTheDeclaredKind) {
     EngineFixture f;
     auto& c = ServiceContainer::Instance();
-    EXPECT_EQ(c.Resolve<RunWide>(), c.GetSingle<RunWide>());
-    EXPECT_EQ(c.Resolve<PerScene>(), c.GetSingleBySection<PerScene>());
-    EXPECT_NE(c.Resolve<Fresh>(), c.Resolve<Fresh>());
-    EXPECT_NE(c.Resolve<DerivedFresh>(), c.Resolve<DerivedFresh>());
+    EXPECT_EQ(c.Resolve<RunWide>().get(), c.GetSingle<RunWide>());
+    EXPECT_EQ(c.Resolve<PerScene>().get(), c.GetSingleBySection<PerScene>());
+    EXPECT_NE(c.Resolve<Fresh>().get(), nullptr);
+    {
+        auto one = c.Resolve<Fresh>();
+        auto other = c.Resolve<DerivedFresh>();
+        EXPECT_NE(one.get(), c.Resolve<Fresh>().get());
+        EXPECT_NE(other.get(), c.Resolve<DerivedFresh>().get());
+    }
+    // The caller owns what INSTANCE gives: the container keeps none of them.
+    for (int i = 0; i < 1000; ++i) ServiceContainer::GetService<Fresh>();
+    EXPECT_EQ(Fresh::alive, 0);
+    // Single services stay the container's.
+    c.Resolve<RunWide>().reset();
+    EXPECT_NE(c.GetSingle<RunWide>(), nullptr);
     EXPECT_NE(c.GetInstance<RunWide>().get(), c.GetSingle<RunWide>());
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
@@ -79,6 +105,8 @@ TEST_F(ServiceContainerTest, ResolveFollowsTheDeclaredKind) {
         }
     }
     EXPECT_NE(c.GetSingle<Undeclared>(), nullptr);  // GetSingle ignores the declaration
+    EXPECT_THROW(ServiceContainer::GetService<UserConfigService>(), ServiceAttributeMissing);
+    EXPECT_NE(c.GetSingle<UserConfigService>(), nullptr);
     EXPECT_THROW(c.GetSingle<Failing>(), std::runtime_error);
     EXPECT_THROW(c.GetSingle<Failing>(), std::runtime_error);  // nothing was stored
 }
@@ -106,6 +134,30 @@ TEST_F(ServiceContainerTest, GetFromSceneRemembersEmptyAnswersUntilTheNextScene)
     Manager* next = c.GetFromScene<Manager>();
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(Engine::Ref<Manager>(next).IsAlive());
+}
+
+TEST_F(ServiceContainerTest, ACommandWhoseConstructorStoredOneOfItsKindGivesTheStoredOne) {
+    EngineFixture f;
+    auto& c = ServiceContainer::Instance();
+    SelfStoringCommand* first = c.GetCommandBySection<SelfStoringCommand>();
+    EXPECT_EQ(first, c.GetCommandBySection<SelfStoringCommand>());
+    first->Execute();
+}
+
+TEST_F(ServiceContainerTest, AContainerFirstUsedAfterTheLoadFindsTheNewScenesManagerAfterAReload) {
+    EngineFixture f({{"A", [](Engine::Scene& s) { s.CreateObject("M")->AddComponent<Manager>(); }}});
+    auto& c = ServiceContainer::Instance();  // after the load notification: the first unload releases nothing
+    Manager* old = c.GetFromScene<Manager>();
+    ASSERT_NE(old, nullptr);
+    Engine::Scenes::ReloadActive();
+    f.RunFrame();
+    Manager* now = c.GetFromScene<Manager>();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->sceneObject()->scene(), Engine::Scenes::Active());
+    // A type never found stays unfound for the scene, as before.
+    EXPECT_EQ(c.GetFromScene<Other>(), nullptr);
+    f.scene().CreateObject("Cam")->AddComponent<Other>();
+    EXPECT_EQ(c.GetFromScene<Other>(), nullptr);
 }
 
 TEST_F(ServiceContainerTest, QuittingStopsReleases) {
