@@ -5,7 +5,6 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui_stdlib.h>
-#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <typeinfo>
@@ -18,47 +17,11 @@
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/viewer/FieldAccess.h"
 #include "engine/render/Renderer.h"
 
 namespace Engine {
 
-namespace {
-
-// An integer of the field's own size and signedness, widened.
-template <class I>
-bool ReadAs(const std::type_info& t, const void* p, int64_t& out) {
-    if (t != typeid(I)) return false;
-    I v;
-    std::memcpy(&v, p, sizeof v);
-    out = static_cast<int64_t>(v);
-    return true;
-}
-
-bool ReadInteger(const ValueType& type, const void* p, int64_t& out) {
-    const std::type_info& t = type.cppType();
-    if (ReadAs<int>(t, p, out) || ReadAs<unsigned>(t, p, out) || ReadAs<int64_t>(t, p, out) ||
-        ReadAs<uint64_t>(t, p, out) || ReadAs<int16_t>(t, p, out) || ReadAs<uint16_t>(t, p, out) ||
-        ReadAs<int8_t>(t, p, out) || ReadAs<uint8_t>(t, p, out) || ReadAs<long long>(t, p, out) ||
-        ReadAs<unsigned long long>(t, p, out))
-        return true;
-    // Enums: as wide as they are, signed.
-    switch (type.size()) {
-        case 1: { int8_t v; std::memcpy(&v, p, 1); out = v; return true; }
-        case 2: { int16_t v; std::memcpy(&v, p, 2); out = v; return true; }
-        case 4: { int32_t v; std::memcpy(&v, p, 4); out = v; return true; }
-        case 8: { int64_t v; std::memcpy(&v, p, 8); out = v; return true; }
-        default: return false;
-    }
-}
-
-// Writes through the field's own reader, which knows its width and range.
-bool WriteNumber(const ValueType& type, void* p, const Json& value) {
-    ReadContext ctx(TypeRegistry::Global());
-    type.Read(value, p, ctx);
-    return !ctx.failed();
-}
-
-}  // namespace
 
 Inspector::~Inspector() {
     if (!ready_) return;
@@ -214,17 +177,12 @@ void Inspector::MaterialOf(Renderer& renderer) {
 void Inspector::Field(const FieldInfo& f, Object* owner, int id) {
     ImGui::PushID(id);
     const ValueType& type = *f.type;
-    std::shared_ptr<void> scratch;
-    void* p = f.address ? f.address(owner) : nullptr;
-    if (!p) {
-        if (!f.get) {
-            ImGui::PopID();
-            return;
-        }
-        scratch = type.New();
-        f.get(owner, scratch.get());
-        p = scratch.get();
+    const FieldAccess access(f, *owner);
+    if (!access.ok()) {
+        ImGui::PopID();
+        return;
     }
+    void* p = access.value();
     const char* name = f.name.c_str();
     bool changed = false;
     switch (type.kind()) {
@@ -236,7 +194,7 @@ void Inspector::Field(const FieldInfo& f, Object* owner, int id) {
         case ValueKind::Int: {
             int64_t v = 0;
             if (ReadInteger(type, p, v) && ImGui::DragScalar(name, ImGuiDataType_S64, &v, 0.2f))
-                changed = WriteNumber(type, p, Json(v));
+                changed = WriteInteger(type, p, v);
             break;
         }
         case ValueKind::Enum: {
@@ -246,7 +204,7 @@ void Inspector::Field(const FieldInfo& f, Object* owner, int id) {
             const TypeInfo::EnumValue* now = e->FindEnumValue(v);
             if (ImGui::BeginCombo(name, now ? now->name.c_str() : std::to_string(v).c_str())) {
                 for (const auto& option : e->enumValues())
-                    if (ImGui::Selectable(option.name.c_str(), option.value == v)) changed = WriteNumber(type, p, Json(option.value));
+                    if (ImGui::Selectable(option.name.c_str(), option.value == v)) changed = WriteInteger(type, p, option.value);
                 ImGui::EndCombo();
             }
             break;
@@ -275,7 +233,7 @@ void Inspector::Field(const FieldInfo& f, Object* owner, int id) {
             ImGui::TextDisabled("%s: %s", name, type.Describe(TypeRegistry::Global()).c_str());
             break;
     }
-    if (changed && scratch && f.set) f.set(owner, scratch.get());
+    if (changed) access.Commit();
     ImGui::PopID();
 }
 
