@@ -245,17 +245,22 @@ TEST_F(RenderListTest, ScreenUiDrawsParentsFirstThenChildrenAndLaterRootsWithThe
     EXPECT_EQ(list.gui()[1].kind, Gui::DrawKind::Button);
 }
 
-TEST_F(RenderListTest, ASteadySceneRebuildsWithoutAllocating) {
+TEST_F(RenderListTest, ASteadySceneSimulatesAndRebuildsWithoutAllocating) {
     AddCamera("Main", 0);
     for (int i = 0; i < 20; ++i) AddCube("Cube" + std::to_string(i), {0, 0, 5.0f + i});
     SceneObject* o = f.scene().CreateObject("Label");
     o->AddComponent<RectTransform>();
     o->AddComponent<Text>()->text = "steady";
-    f.RunFrame();
+    auto* sparks = f.scene().CreateObject("Sparks")->AddComponent<ParticleEffect>();
+    sparks->loop = true;
+    sparks->startLifetime = 0.5f;
+    f.RunFrames(60);  // the particles are at their steady count
     list.Build();
     Engine::Testing::AllocScope scope;
+    f.RunFrame();
     list.Build();
     EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_GT(sparks->particleCount(), 0);
 }
 
 class ParticleTest : public ::testing::Test {
