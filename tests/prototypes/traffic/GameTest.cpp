@@ -8,6 +8,8 @@
 #include "engine/core/Core.h"
 #include "engine/core/Scenes.h"
 #include "engine/physics/Physics.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputProvider.h"
 #include "engine/ui/Button.h"
 #include "prototypes/traffic/JBRoads.h"
 #include "prototypes/traffic/JBTollbooth.h"
@@ -108,5 +110,25 @@ TEST_F(TrafficGame, TheButtonsUpgradeTheBoothSwapTheRoadsAndSpawnExtraCars) {
     EXPECT_GT(monitor->sold(), 5);
     EXPECT_FALSE(monitor->gridlocked());
     ExpectEveryCarAccountedFor();
+    for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+}
+
+TEST_F(TrafficGame, ThePointerPressesTheButtonsAndADragPansTheCamera) {
+    auto script = std::make_unique<Engine::ScriptedInputProvider>();
+    script->Click(60, {135, 110})                                          // Upgrade
+        .Click(120, {405, 110})                                            // Next road
+        .Click(180, {675, 110})                                            // Extra car
+        .PointerDown(240, {540, 1200}).PointerMove(250, {740, 1100}).PointerUp(260, {740, 1100});
+    Engine::Input::SetProvider(std::move(script));
+    Engine::Transform* rig = Find("Camera rig")->transform();
+    const Engine::Vector3 start = rig->position();
+    RunSeconds(3.5f);
+    EXPECT_EQ(booth->level(), 1);
+    EXPECT_EQ(manager->levelBoost(), 1);
+    EXPECT_TRUE(Find("North road, resurfaced")->activeSelf());
+    RunSeconds(2);
+    // Dragged right and down: the target moved along +x and -z.
+    EXPECT_GT(rig->position().x, start.x + 1);
+    EXPECT_LT(rig->position().z, start.z - 0.5f);
     for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
 }
