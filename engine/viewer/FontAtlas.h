@@ -21,7 +21,7 @@ struct GlyphQuad {
 
 class FontAtlas {
 public:
-    static constexpr int kBakeSize = 48;
+    static constexpr int kBakeSize = 64;
     static constexpr int kAtlasSize = 1024;
 
     // The system's DejaVu Sans unless another TrueType file is named.
