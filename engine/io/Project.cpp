@@ -413,6 +413,14 @@ std::unique_ptr<Project> Project::ForFolder(const fs::path& folder, const TypeRe
 const ProjectSettings& Project::settings() const { return impl_->settings; }
 const fs::path& Project::folder() const { return impl_->folder; }
 const fs::path& Project::projectFile() const { return impl_->projectFile; }
+
+std::vector<fs::path> Project::FilesRead() const {
+    std::vector<fs::path> out;
+    for (const auto& [path, entry] : impl_->entries)
+        if (entry->state != DocEntry::State::Unread) out.push_back(entry->full);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 const TypeRegistry& Project::registry() const { return impl_->registry; }
 
 namespace {

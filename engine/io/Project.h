@@ -45,6 +45,9 @@ public:
     const std::filesystem::path& folder() const;
     // The project file it was opened from; empty for a folder project.
     const std::filesystem::path& projectFile() const;
+    // The scene, template and asset files read so far (checked or loaded),
+    // canonical: what a running game is made of.
+    std::vector<std::filesystem::path> FilesRead() const;
     const TypeRegistry& registry() const;
 
     // Checks one file of any kind (by its "kind"), creating nothing. Errors

@@ -1,7 +1,8 @@
 #pragma once
 // Reloads the running scene when a file of its project changes on disk.
-// Poll looks at the modification times of the project's files (scene,
-// template, asset and resource JSON, and textures); when one changed, the
+// Poll looks at the modification times of the files the game was made from
+// (the project file, the scene, template and asset files read so far, and
+// the project's PNG textures); when one changed, the
 // whole project is opened and checked afresh. If it has no errors, the
 // fresh project becomes current and the active scene loads again from it;
 // the preferences store is left alone, so it keeps its values. If it has

@@ -68,6 +68,9 @@ TEST_F(LiveReloadTest, AChangedSceneFileReloadsTheSceneAndABrokenOneIsRefused) {
     LiveReload reload;
     app->Run(3);
     EXPECT_FALSE(reload.Poll());  // nothing changed
+    // A file the game is not made of (a recording, say) changes nothing.
+    Write(folder / "notes.json", "{}");
+    EXPECT_FALSE(reload.Poll());
     Prefs::SetInt("LEVEL", 7);
 
     Write(folder / "scenes/main.json", SceneWith("Ball", "Sphere"));
