@@ -120,6 +120,8 @@ void Application::RunFrame() {
     Phase(FramePhase::EndFrame, Time::deltaTime());
     Lifecycle::FlushDestroys();
     Scenes::ProcessPendingLoad();
+    // No invocation runs here: snapshots replaced during the frame can go.
+    CollectRetiredCallbackSnapshots();
 }
 
 int Application::Run(int maxFrames) {

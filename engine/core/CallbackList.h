@@ -4,15 +4,14 @@
 // callbacks (itself included) and the change shows from the next invocation.
 // Add and Remove build a new snapshot and publish it with compare-and-exchange,
 // retrying when another thread got there first, so concurrent changes are
-// never lost. Invoking allocates nothing; an empty list has no snapshot at all.
+// never lost. Replaced snapshots are freed at the end of the frame, so an
+// invocation is one pointer load, with no reference count to touch; invoking
+// allocates nothing, and an empty list has no snapshot at all. Invocations run
+// on the frame loop's thread; changes may come from any thread.
 // An entry whose object was destroyed during the walk (an earlier callback
 // destroyed it) is skipped: its snapshot copy still points at freed memory.
 #include <atomic>
 #include <cstddef>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,58 +22,29 @@ namespace Engine {
 
 namespace Detail {
 
-// The published snapshot pointer. GCC 12's std::atomic<std::shared_ptr> drops
-// its internal lock with relaxed order after a load, a race on weakly ordered
-// CPUs that ThreadSanitizer reports, so the cell keeps its own lock. The lock
-// covers a pointer copy only; snapshots are built and freed outside it.
-template <class T>
-class SharedCell {
+// Snapshots replaced by Add, Remove, Clear or a list's destruction may still
+// be walked by an invocation in progress (a callback that removes itself), so
+// they are freed later, by CollectRetiredCallbackSnapshots at the end of each
+// frame, instead of being reference-counted on every invocation.
+void RetireCallbackSnapshot(const void* snapshot, void (*destroy)(const void*));
+
+// Held shared by every change while it reads the snapshot it copies, and
+// exclusively by the collection, so nothing still being copied is freed.
+class SnapshotReadGuard {
 public:
-    std::shared_ptr<T> Load() const {
-        std::lock_guard guard(lock_);
-        return value_;
-    }
-
-    // Publishes desired if the cell still holds expected (no ABA: expected
-    // keeps its snapshot alive); otherwise expected becomes the current value.
-    bool CompareExchange(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
-        std::shared_ptr<T> current;
-        {
-            std::lock_guard guard(lock_);
-            if (value_ == expected) {
-                value_.swap(desired);
-                return true;
-            }
-            current = value_;
-        }
-        expected = std::move(current);
-        return false;
-    }
-
-    void Store(std::shared_ptr<T> desired) {
-        std::lock_guard guard(lock_);
-        value_.swap(desired);
-    }
-
-private:
-    class SpinLock {
-    public:
-        void lock() noexcept {
-            while (locked_.exchange(true, std::memory_order_acquire)) {
-                while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
-            }
-        }
-        void unlock() noexcept { locked_.store(false, std::memory_order_release); }
-
-    private:
-        std::atomic<bool> locked_{false};
-    };
-
-    mutable SpinLock lock_;
-    std::shared_ptr<T> value_;
+    SnapshotReadGuard();
+    ~SnapshotReadGuard();
+    SnapshotReadGuard(const SnapshotReadGuard&) = delete;
+    SnapshotReadGuard& operator=(const SnapshotReadGuard&) = delete;
 };
 
 }  // namespace Detail
+
+// Frees every snapshot retired since the last collection. The frame loop calls
+// it at the end of each frame; call it only where no invocation is running.
+void CollectRetiredCallbackSnapshots();
+// How many snapshots wait for the next collection.
+std::size_t RetiredCallbackSnapshotCount();
 
 template <class... Args>
 class CallbackList {
@@ -82,22 +52,24 @@ public:
     using Callback = Delegate<void(Args...)>;
 
     CallbackList() = default;
-    // Copies share the (immutable) snapshot; later changes to either stay apart.
-    CallbackList(const CallbackList& other) { snapshot_.Store(other.Load()); }
+    // Copies take the other's callbacks; later changes to either stay apart.
+    CallbackList(const CallbackList& other) { snapshot_.store(other.CopyItems(), std::memory_order_release); }
     CallbackList& operator=(const CallbackList& other) {
-        if (this != &other) snapshot_.Store(other.Load());
+        if (this != &other) Retire(snapshot_.exchange(other.CopyItems(), std::memory_order_acq_rel));
         return *this;
     }
+    // A callback may destroy the list's owner while the list is being walked.
+    ~CallbackList() { Retire(snapshot_.load(std::memory_order_acquire)); }
 
     // An empty delegate has nothing to call and is not added.
     void Add(Callback callback) {
         if (!callback) return;
-        Update([&](const Items* current) -> Next {
-            auto next = std::make_shared<Items>();
+        Update([&](const Items* current) {
+            auto* next = new Items();
             next->reserve((current ? current->size() : 0) + 1);
             if (current) next->assign(current->begin(), current->end());
             next->push_back(callback);
-            return next;
+            return Publish(next);
         });
     }
     template <class T, class C>
@@ -111,15 +83,15 @@ public:
 
     // Takes out the most recently added equal entry; false when there is none.
     bool Remove(const Callback& callback) {
-        return Update([&](const Items* current) -> Next {
+        return Update([&](const Items* current) {
             const std::size_t index = LastIndexOf(current, callback);
-            if (index == kNone) return std::nullopt;
-            if (current->size() == 1) return std::shared_ptr<const Items>();
-            auto next = std::make_shared<Items>();
+            if (index == kNone) return kUnchanged;
+            if (current->size() == 1) return Publish(nullptr);
+            auto* next = new Items();
             next->reserve(current->size() - 1);
             next->insert(next->end(), current->begin(), current->begin() + index);
             next->insert(next->end(), current->begin() + index + 1, current->end());
-            return next;
+            return Publish(next);
         });
     }
     template <class T, class C>
@@ -132,22 +104,23 @@ public:
     }
 
     bool Contains(const Callback& callback) const {
-        const auto snapshot = Load();
-        return LastIndexOf(snapshot.get(), callback) != kNone;
+        Detail::SnapshotReadGuard guard;
+        return LastIndexOf(Load(), callback) != kNone;
     }
 
     std::size_t Count() const {
-        const auto snapshot = Load();
+        Detail::SnapshotReadGuard guard;
+        const Items* snapshot = Load();
         return snapshot ? snapshot->size() : 0;
     }
 
-    void Clear() { snapshot_.Store(nullptr); }
+    void Clear() { Retire(snapshot_.exchange(nullptr, std::memory_order_acq_rel)); }
 
     // A throwing callback ends the walk; the exception goes to the caller.
     void Invoke(Args... args) const {
-        // Held for the whole walk: a callback that changes the list must not
-        // free the entries still being called.
-        const auto snapshot = Load();
+        // A callback that changes the list retires this snapshot; it stays
+        // valid until the end of the frame.
+        const Items* snapshot = Load();
         if (!snapshot) return;
         for (const Callback& callback : *snapshot)
             if (callback.OwnerAlive()) callback(args...);
@@ -158,7 +131,7 @@ public:
     // callers that call each entry their own way (guarded, or skipping some).
     template <class F>
     void ForEach(F&& fn) const {
-        const auto snapshot = Load();
+        const Items* snapshot = Load();
         if (!snapshot) return;
         for (const Callback& callback : *snapshot)
             if (callback.OwnerAlive()) fn(callback);
@@ -181,8 +154,26 @@ public:
 private:
     using Items = std::vector<Callback>;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // What a change yields: leave the list as it is, or publish `next` (null
+    // when no callback is left).
+    struct Change {
+        bool publish;
+        const Items* next;
+    };
+    static constexpr Change kUnchanged{false, nullptr};
+    static Change Publish(const Items* next) { return {true, next}; }
 
-    std::shared_ptr<const Items> Load() const { return snapshot_.Load(); }
+    const Items* Load() const { return snapshot_.load(std::memory_order_acquire); }
+
+    Items* CopyItems() const {
+        Detail::SnapshotReadGuard guard;
+        const Items* items = Load();
+        return items ? new Items(*items) : nullptr;
+    }
+
+    static void Retire(const Items* items) {
+        if (items) Detail::RetireCallbackSnapshot(items, [](const void* p) { delete static_cast<const Items*>(p); });
+    }
 
     static std::size_t LastIndexOf(const Items* items, const Callback& callback) {
         if (!items) return kNone;
@@ -192,22 +183,25 @@ private:
         return kNone;
     }
 
-    using Next = std::optional<std::shared_ptr<const Items>>;
-
-    // make(current) yields the snapshot to publish (null when no callback is
-    // left), or nullopt to leave the list alone. A lost race rebuilds from the
-    // snapshot that won.
+    // make(current) yields the change to make. A lost race rebuilds from
+    // the snapshot that won; the replaced one is retired.
     template <class Make>
     bool Update(Make&& make) {
-        auto current = Load();
+        Detail::SnapshotReadGuard guard;
+        const Items* current = Load();
         for (;;) {
-            Next next = make(current.get());
-            if (!next) return false;
-            if (snapshot_.CompareExchange(current, std::move(*next))) return true;
+            const Change change = make(current);
+            if (!change.publish) return false;
+            if (snapshot_.compare_exchange_strong(current, change.next, std::memory_order_acq_rel,
+                                                  std::memory_order_acquire)) {
+                Retire(current);
+                return true;
+            }
+            delete change.next;
         }
     }
 
-    Detail::SharedCell<const Items> snapshot_;
+    std::atomic<const Items*> snapshot_{nullptr};
 };
 
 }  // namespace Engine

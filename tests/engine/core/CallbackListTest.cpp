@@ -242,3 +242,27 @@ TEST(CallbackListConcurrencyTest, ConcurrentAddAndRemoveLoseNothing) {
 }
 
 }  // namespace
+
+// A callback may destroy the list it is called from (a channel unloaded by
+// its own listener): the walk finishes on the retired snapshot, which the
+// next collection frees.
+TEST_F(CallbackListTest, AListDestroyedDuringItsOwnWalkFinishesTheWalk) {
+    Engine::CollectRetiredCallbackSnapshots();
+    auto* owned = new CallbackList<>();
+    struct Killer {
+        CallbackList<>** list;
+        void Kill() {
+            delete *list;
+            *list = nullptr;
+        }
+    } killer{&owned};
+    owned->Add(&a, &Listener::OnCall);
+    owned->Add(&killer, &Killer::Kill);
+    owned->Add(&b, &Listener::OnCall);
+    owned->Invoke();
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(log, (Log{"A", "B"}));
+    EXPECT_GT(Engine::RetiredCallbackSnapshotCount(), 0u);
+    Engine::CollectRetiredCallbackSnapshots();
+    EXPECT_EQ(Engine::RetiredCallbackSnapshotCount(), 0u);
+}
