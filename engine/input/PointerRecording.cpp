@@ -1,9 +1,11 @@
 #include "engine/input/PointerRecording.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/reflect/JsonText.h"
 
 namespace Engine {
 
@@ -20,8 +22,6 @@ PointerState PointerStateOf(const InputFrame& frame, int button) {
 
 namespace {
 
-using Json = nlohmann::json;
-
 std::string Describe(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return "null";
@@ -33,7 +33,8 @@ std::string Describe(const Json& v) {
     }
 }
 
-bool ReadCoordinate(const Json& pos, const char* name, const std::string& path, float& out, std::string& error) {
+bool ReadCoordinate(std::string_view text, const Json& pos, const char* name, const std::string& path, float& out,
+                    std::string& error) {
     auto it = pos.find(name);
     if (it == pos.end()) {
         error = path + ": missing member \"" + name + "\"";
@@ -43,20 +44,28 @@ bool ReadCoordinate(const Json& pos, const char* name, const std::string& path, 
         error = path + "/" + name + ": expected a number, got " + Describe(*it);
         return false;
     }
-    out = it->get<float>();
+    const double d = it->get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
+        const std::string at = path + "/" + name;
+        const auto offset = LocateJsonPointer(text, at);
+        error = (offset ? LineColumn(text, *offset) + ": " : std::string()) + at + ": the number " + it->dump() +
+                " is beyond the range of a float (about 3.4e38)";
+        return false;
+    }
+    out = static_cast<float>(d);
     return true;
 }
 
 }  // namespace
 
 bool PointerRecording::FromJson(std::string_view text, PointerRecording& out, std::string& error) {
-    Json doc;
-    try {
-        doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        error = e.what();
+    JsonTextError parseError;
+    std::optional<Json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        error = LineColumn(text, parseError.offset) + ": " + parseError.message;
         return false;
     }
+    const Json& doc = *parsed;
     if (!doc.is_array()) {
         error = "/: expected an array of pointer samples, got " + Describe(doc);
         return false;
@@ -90,8 +99,8 @@ bool PointerRecording::FromJson(std::string_view text, PointerRecording& out, st
         }
         PointerState s;
         s.phase = static_cast<PointerPhase>(st->get<int32_t>());
-        if (!ReadCoordinate(*pos, "x", path + "/mousePosition", s.position.x, error) ||
-            !ReadCoordinate(*pos, "y", path + "/mousePosition", s.position.y, error))
+        if (!ReadCoordinate(text, *pos, "x", path + "/mousePosition", s.position.x, error) ||
+            !ReadCoordinate(text, *pos, "y", path + "/mousePosition", s.position.y, error))
             return false;
         frames.push_back(s);
     }
@@ -119,7 +128,9 @@ bool PointerRecording::LoadFile(const std::string& path, PointerRecording& out, 
     std::ostringstream text;
     text << in.rdbuf();
     if (!FromJson(text.str(), out, error)) {
-        error = path + ": " + error;
+        // "file:line:column: ..." when the error has a position
+        const bool positioned = !error.empty() && error[0] >= '0' && error[0] <= '9';
+        error = path + (positioned ? ":" : ": ") + error;
         return false;
     }
     return true;

@@ -176,7 +176,7 @@ bool Project::Impl::Check(DocEntry& e) {
         case FileKind::Unknown: break;
     }
     checkStack.pop_back();
-    for (const auto& err : ctx.errors()) e.errors.push_back(FileError(e.display, err.path, err.message));
+    for (const auto& err : ctx.errors()) e.errors.push_back(FileError(e.full, e.display, err));
     e.state = e.errors.empty() ? DocEntry::State::Checked : DocEntry::State::Failed;
     return e.state == DocEntry::State::Checked;
 }
@@ -699,7 +699,7 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
         }
     }
     // The check passed, so this means a file changed under us or an asset failed to load.
-    for (const auto& err : ctx.errors()) Log::Error(FileError(e.display, err.path, err.message));
+    for (const auto& err : ctx.errors()) Log::Error(FileError(e.full, e.display, err));
 }
 
 DataAsset* Project::Impl::LoadAsset(DocEntry& e, std::vector<std::string>& errors) {
@@ -734,7 +734,7 @@ DataAsset* Project::Impl::LoadAsset(DocEntry& e, std::vector<std::string>& error
         PathScope at(ctx, "fields");
         Guarded(made.get(), "fields", [&] { Reading::Fields(*it, static_cast<Object*>(made.get()), *e.assetType, ctx); });
     }
-    for (const auto& err : ctx.errors()) errors.push_back(FileError(e.display, err.path, err.message));
+    for (const auto& err : ctx.errors()) errors.push_back(FileError(e.full, e.display, err));
     DataAsset* raw = made.get();
     Guarded(raw, "OnAfterLoad", [raw] { raw->OnAfterLoad(); });
     Assets::Add(std::move(made));  // OnEnable

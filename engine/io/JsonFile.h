@@ -1,20 +1,16 @@
 #pragma once
 // Reading a JSON document from a file or text, safely: a size limit, a
 // nesting limit (the parser itself has none, and our readers recurse), and
-// syntax errors with line and column.
+// syntax errors and numbers beyond a double with line and column.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/reflect/JsonText.h"
 
 namespace Engine {
-
-using Json = nlohmann::json;
-
-constexpr int kMaxJsonDepth = 256;
 constexpr size_t kMaxJsonFileBytes = 64u << 20;
 
 // "file: message", or "file: /json/path: message".
@@ -22,6 +18,11 @@ std::string FileError(std::string_view file, std::string_view jsonPath, std::str
 
 // file names the text in messages. Appends errors and returns nullopt when
 // the text is not a document we accept.
+struct ReadError;
+// FileError for an error found while reading a document; the file at path
+// is read again for the line and column of an error that wants them.
+std::string FileError(const std::filesystem::path& path, std::string_view file, const ReadError& error);
+
 std::optional<Json> ParseJson(std::string_view text, std::string_view file, std::vector<std::string>& errors);
 std::optional<Json> ReadJsonFile(const std::filesystem::path& path, std::string_view file,
                                  std::vector<std::string>& errors);

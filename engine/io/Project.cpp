@@ -397,7 +397,7 @@ std::unique_ptr<Project> Project::Open(const fs::path& projectFile, std::vector<
     } else if (!ctx.failed()) {
         ctx.Error("expected a project file");
     }
-    for (const auto& e : ctx.errors()) errors.push_back(FileError(display, e.path, e.message));
+    for (const auto& e : ctx.errors()) errors.push_back(FileError(projectFile, display, e));
     if (ctx.failed()) return nullptr;
     for (auto& [name, path] : scenes)
         impl->settings.scenes.push_back({name, std::make_shared<FileSceneSource>(impl, path)});

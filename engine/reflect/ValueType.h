@@ -95,6 +95,7 @@ private:
 struct ReadError {
     std::string path;  // JSON pointer, "" for the whole document
     std::string message;
+    bool locate = false;  // shown with the value's line and column
 };
 
 // What a reference or binding target resolved to. While a file is only
@@ -136,6 +137,9 @@ public:
     std::string Path() const;
 
     void Error(std::string message);
+    // A value that parses but cannot be held (a number beyond a float):
+    // the message gives its line and column as well as its path.
+    void ValueError(std::string message);
     // "expected <what>, got <a description of found>"
     void Expected(std::string_view what, const Json& found);
     const std::vector<ReadError>& errors() const { return errors_; }
@@ -200,6 +204,8 @@ namespace Reading {
 bool Bool(const Json& j, ReadContext& ctx, bool& out);
 bool Integer(const Json& j, ReadContext& ctx, int64_t min, uint64_t max, int64_t& sOut, uint64_t& uOut);
 bool Number(const Json& j, ReadContext& ctx, double& out);
+// A number that a float holds: beyond its range is an error, not infinity.
+bool Float(const Json& j, ReadContext& ctx, float& out);
 bool String(const Json& j, ReadContext& ctx, std::string& out);
 bool Floats(const Json& j, ReadContext& ctx, const char* names, int count, float* out);
 bool Ints(const Json& j, ReadContext& ctx, const char* names, int count, int* out);
@@ -268,8 +274,13 @@ struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
             return std::is_same_v<F, float> ? "float" : "double";
         }
         void Read(const Json& j, void* dst, ReadContext& ctx) const override {
-            double v;
-            if (Reading::Number(j, ctx, v) && dst) *static_cast<F*>(dst) = static_cast<F>(v);
+            if constexpr (std::is_same_v<F, float>) {
+                float v;
+                if (Reading::Float(j, ctx, v) && dst) *static_cast<F*>(dst) = v;
+            } else {
+                double v;
+                if (Reading::Number(j, ctx, v) && dst) *static_cast<F*>(dst) = static_cast<F>(v);
+            }
         }
     };
     static const ValueType* Make() { return new Type(); }

@@ -74,6 +74,7 @@ std::string ReadContext::Path() const {
 }
 
 void ReadContext::Error(std::string message) { errors_.push_back({Path(), std::move(message)}); }
+void ReadContext::ValueError(std::string message) { errors_.push_back({Path(), std::move(message), true}); }
 
 namespace {
 
@@ -179,6 +180,17 @@ bool Number(const Json& j, ReadContext& ctx, double& out) {
     return true;
 }
 
+bool Float(const Json& j, ReadContext& ctx, float& out) {
+    double d;
+    if (!Number(j, ctx, d)) return false;
+    if (std::fabs(d) > std::numeric_limits<float>::max()) {
+        ctx.ValueError("the number " + j.dump() + " is beyond the range of a float (about 3.4e38)");
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool String(const Json& j, ReadContext& ctx, std::string& out) {
     if (!j.is_string()) {
         ctx.Expected("a string", j);
@@ -196,9 +208,7 @@ bool Components(const Json& j, ReadContext& ctx, const char* names, int count, E
     for (int i = 0; i < count; ++i) out[i] = 0;
     auto one = [&](const Json& v, E& dst) {
         if constexpr (std::is_same_v<E, float>) {
-            double d;
-            if (!Number(v, ctx, d)) return false;
-            dst = static_cast<float>(d);
+            if (!Float(v, ctx, dst)) return false;
         } else {
             int64_t s;
             uint64_t u;
@@ -427,14 +437,11 @@ bool Tangent(const Json& j, ReadContext& ctx, float& out) {
             return true;
         }
     }
-    double d;
     if (!j.is_number()) {
         ctx.Expected("a tangent (a number, \"inf\" or \"-inf\")", j);
         return false;
     }
-    Number(j, ctx, d);
-    out = static_cast<float>(d);
-    return true;
+    return Float(j, ctx, out);
 }
 
 bool Key(const Json& j, ReadContext& ctx, Keyframe& k) {
@@ -443,10 +450,7 @@ bool Key(const Json& j, ReadContext& ctx, Keyframe& k) {
     bool ok = true;
     const auto one = [&](const Json& v, int slot) {
         if (slot >= 2) return Tangent(v, ctx, *slots[slot]);
-        double d;
-        if (!Number(v, ctx, d)) return false;
-        *slots[slot] = static_cast<float>(d);
-        return true;
+        return Float(v, ctx, *slots[slot]);
     };
     if (j.is_array() && (j.size() == 2 || j.size() == 4)) {
         for (size_t i = 0; i < j.size(); ++i) {
@@ -741,12 +745,7 @@ bool ReadArg(const Json& j, const ArgSignature& sig, ReadContext& ctx, ArgValue&
             uint64_t u;
             return Integer(j, ctx, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out.integer, u);
         }
-        case ArgKind::Float: {
-            double d;
-            if (!Number(j, ctx, d)) return false;
-            out.number = static_cast<float>(d);
-            return true;
-        }
+        case ArgKind::Float: return Float(j, ctx, out.number);
         case ArgKind::String: return String(j, ctx, out.text);
         case ArgKind::Enum: return sig.enumType && Enum(j, ctx, *sig.enumType, out.integer);
         case ArgKind::Reference: {

@@ -8,15 +8,12 @@
 #include <limits>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/reflect/JsonText.h"
 
 namespace Engine {
 
 namespace {
-
-using Json = nlohmann::json;
 
 std::string KindName(const Json& j) {
     switch (j.type()) {
@@ -42,25 +39,10 @@ std::string PointerPart(const std::string& key) {
     return out;
 }
 
-// "line 3, column 7" of a 1-based byte position.
-std::string LineColumn(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// nlohmann's text after its own "[json.exception...] parse error at ...: ".
-std::string ParseReason(const std::string& what) {
-    const size_t at = what.find("parse error");
-    const size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+// "line 3, column 7" of a byte offset.
+std::string TextPlace(std::string_view text, size_t offset) {
+    const TextPosition p = PositionAt(text, offset);
+    return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
 }
 
 }  // namespace
@@ -83,12 +65,14 @@ RemoteConfig RemoteConfig::Parse(std::string_view text, const std::string& sourc
         if (error) *error = message;
         return RemoteConfig{};
     };
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        return fail(LineColumn(text, e.byte), ParseReason(e.what()));
+    JsonTextError parseError;
+    std::optional<Json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        std::string_view what = parseError.message;
+        if (what.rfind("invalid JSON: ", 0) == 0) what.remove_prefix(14);
+        return fail(TextPlace(text, parseError.offset), std::string(what));
     }
+    const Json& doc = *parsed;
     if (!doc.is_object()) return fail("/", "expected an object, got " + KindName(doc));
 
     RemoteConfig config;

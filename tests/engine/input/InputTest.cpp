@@ -1,7 +1,10 @@
 #include "engine/input/Input.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,7 +167,12 @@ TEST(PointerRecording, JsonHasTheRecorderFormatAndBadTextIsRefusedWithItsPlace) 
          "/1: missing member \"state\""},
         {R"([{"state":2,"mousePosition":{"x":"a","y":2}}])", "/0/mousePosition/x: expected a number, got \"a\""},
         {R"([{"state":2,"mousePosition":[1,2]}])", "/0/mousePosition: expected an object with \"x\" and \"y\""},
-        {R"([{"state":2)", "parse error"},
+        {R"([{"state":2)", "1:12: invalid JSON: syntax error"},
+        // Beyond a double the library throws instead of reporting; beyond a float would read as infinity.
+        {R"([{"state":1,"mousePosition":{"x":1e400,"y":0}}])",
+         "1:34: invalid JSON: the number 1e400 is beyond the range of a double"},
+        {"[{\"state\":1,\"mousePosition\":{\"x\":0,\n \"y\":-1e39}}]",
+         "2:6: /0/mousePosition/y: the number -1e+39 is beyond the range of a float"},
     };
     for (const Bad& c : cases) {
         PointerRecording out = r;
@@ -173,6 +181,14 @@ TEST(PointerRecording, JsonHasTheRecorderFormatAndBadTextIsRefusedWithItsPlace) 
         EXPECT_NE(why.find(c.error), std::string::npos) << why;
         EXPECT_EQ(out.frames, r.frames);  // untouched on failure
     }
+    // A file's errors lead with its name and the place.
+    const auto file = std::filesystem::temp_directory_path() / ("overflow-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"([{"state":1,"mousePosition":{"x":1e400,"y":0}}])";
+    std::string why;
+    PointerRecording loaded;
+    EXPECT_FALSE(PointerRecording::LoadFile(file.string(), loaded, why));
+    EXPECT_EQ(why, file.string() + ":1:34: invalid JSON: the number 1e400 is beyond the range of a double");
+    std::filesystem::remove(file);
 }
 
 TEST(KeyCode, NamesAndNumbersRoundTrip) {

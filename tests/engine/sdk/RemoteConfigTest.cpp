@@ -56,6 +56,7 @@ TEST(RemoteConfig, BrokenFilesAreRefusedWholeWithFileAndPosition) {
         {R"({"abTestId": 7})", ": /abTestId: expected a string, got a number"},
         {R"({"configs": {"speed": 1, "path/x": [1]}})", ": /configs/path~1x: expected a string, number or boolean, got an array"},
         {R"({"configs": "speed"})", ": /configs: expected an object, got a string"},
+        {R"({"configs":{"x":1e400}})", ": line 1, column 17: the number 1e400 is beyond the range of a double"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.File("broken.json");

@@ -105,7 +105,7 @@ TEST(TouchInputSystemRecorderTest, ADamagedTextIsReportedWithWhereItIsAndKeptAsI
         const char* text;
         const char* where;
     };
-    for (const Case& c : {Case{R"([{"state":1,"mousePosition":{"x":1,"y":2}},{"state":)", "parse error"},
+    for (const Case& c : {Case{R"([{"state":1,"mousePosition":{"x":1,"y":2}},{"state":)", "1:53: invalid JSON"},
                           Case{R"([{"state":1,"mousePosition":{"x":1,"y":2}},{"state":4,"mousePosition":{"x":1,"y":2}}])",
                                "/1/state"},
                           Case{R"([{"state":2}])", "/0: missing member \"mousePosition\""},

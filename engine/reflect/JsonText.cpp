@@ -1,0 +1,300 @@
+#include "engine/reflect/JsonText.h"
+
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+// The parser quotes what it last read, which may be any bytes.
+std::string Printable(std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The offset where nesting first goes deeper than the limit, or npos.
+size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The library's DOM builder, but a failure is kept with its offset instead
+// of thrown: its out_of_range for numbers beyond a double carries none.
+class Builder {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+    Builder(Json& result, JsonTextError& error) : dom_(result, false), error_(error) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
+    bool string(Json::string_t& v) { return dom_.string(v); }
+    bool binary(Json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return dom_.start_object(n); }
+    bool key(Json::string_t& v) { return dom_.key(v); }
+    bool end_object() { return dom_.end_object(); }
+    bool start_array(std::size_t n) { return dom_.start_array(n); }
+    bool end_array() { return dom_.end_array(); }
+
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& lastToken, const Exception& ex) {
+        failed_ = true;
+        std::string what = ex.what();
+        if (what.rfind("[json.exception", 0) == 0) {
+            if (const size_t close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+        }
+        if (what.rfind("parse error", 0) == 0) {
+            if (const size_t colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+        }
+        if (ex.id == 406) {
+            // The position is past the number; point at its start.
+            error_.offset = position >= lastToken.size() ? position - lastToken.size() : 0;
+            error_.message = "invalid JSON: the number " + Printable(lastToken) + " is beyond the range of a double";
+        } else {
+            error_.offset = position > 0 ? position - 1 : 0;
+            error_.message = "invalid JSON: " + Printable(what);
+        }
+        return false;
+    }
+
+    bool failed() const { return failed_ || dom_.is_errored(); }
+
+private:
+    Dom dom_;
+    JsonTextError& error_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::optional<Json> ParseJsonText(std::string_view text, JsonTextError& error) {
+    if (const size_t at = TooDeepAt(text); at != std::string_view::npos) {
+        error.offset = at;
+        error.message = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
+    try {
+        Json result;
+        Builder builder(result, error);
+        const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
+        if (ok && !builder.failed()) return result;
+        if (error.message.empty()) error.message = "invalid JSON";
+    } catch (const std::exception& e) {
+        error.offset = 0;
+        error.message = std::string("invalid JSON: ") + e.what();
+    }
+    return std::nullopt;
+}
+
+TextPosition PositionAt(std::string_view text, size_t offset) {
+    TextPosition p;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++p.column;  // columns count characters, not UTF-8 continuation bytes
+        }
+    }
+    return p;
+}
+
+std::string LineColumn(std::string_view text, size_t offset) {
+    const TextPosition p = PositionAt(text, offset);
+    return std::to_string(p.line) + ":" + std::to_string(p.column);
+}
+
+namespace {
+
+// A forward scanner over text the parser accepted, so it checks little.
+struct Scanner {
+    std::string_view t;
+    size_t i = 0;
+
+    void Space() {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    }
+
+    static void Utf8(uint32_t cp, std::string& out) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    uint32_t Hex4() {
+        uint32_t v = 0;
+        for (int k = 0; k < 4 && i < t.size(); ++k, ++i) {
+            const char c = t[i];
+            v = v * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return v;
+    }
+
+    // At the opening quote; decodes when out is given.
+    void String(std::string* out) {
+        ++i;
+        while (i < t.size() && t[i] != '"') {
+            if (t[i] != '\\') {
+                if (out) *out += t[i];
+                ++i;
+                continue;
+            }
+            ++i;
+            if (i >= t.size()) return;
+            const char c = t[i++];
+            if (!out) {
+                if (c == 'u') i += 4;
+                continue;
+            }
+            switch (c) {
+                case 'b': *out += '\b'; break;
+                case 'f': *out += '\f'; break;
+                case 'n': *out += '\n'; break;
+                case 'r': *out += '\r'; break;
+                case 't': *out += '\t'; break;
+                case 'u': {
+                    uint32_t cp = Hex4();
+                    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < t.size() && t[i] == '\\' && t[i + 1] == 'u') {
+                        i += 2;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (Hex4() - 0xDC00);
+                    }
+                    Utf8(cp, *out);
+                    break;
+                }
+                default: *out += c;
+            }
+        }
+        ++i;
+    }
+
+    // Any value, containers included, without recursion.
+    void Skip() {
+        int depth = 0;
+        do {
+            Space();
+            if (i >= t.size()) return;
+            const char c = t[i];
+            if (c == '"') {
+                String(nullptr);
+            } else if (c == '{' || c == '[') {
+                ++depth;
+                ++i;
+            } else if (c == '}' || c == ']') {
+                --depth;
+                ++i;
+            } else if (c == ',' || c == ':') {
+                ++i;
+            } else {
+                while (i < t.size() && std::string_view(",]} \t\r\n").find(t[i]) == std::string_view::npos) ++i;
+            }
+        } while (depth > 0);
+    }
+};
+
+std::vector<std::string> PointerTokens(std::string_view pointer) {
+    std::vector<std::string> tokens;
+    size_t at = 0;
+    while (at < pointer.size() && pointer[at] == '/') {
+        const size_t end = std::min(pointer.find('/', at + 1), pointer.size());
+        std::string token;
+        for (size_t k = at + 1; k < end; ++k) {
+            if (pointer[k] == '~' && k + 1 < end) {
+                token += pointer[k + 1] == '1' ? '/' : '~';
+                ++k;
+            } else {
+                token += pointer[k];
+            }
+        }
+        tokens.push_back(std::move(token));
+        at = end;
+    }
+    return tokens;
+}
+
+}  // namespace
+
+std::optional<size_t> LocateJsonPointer(std::string_view text, std::string_view pointer) {
+    Scanner s{text};
+    s.Space();
+    for (const std::string& token : PointerTokens(pointer)) {
+        if (s.i >= text.size()) return std::nullopt;
+        if (text[s.i] == '{') {
+            ++s.i;
+            std::optional<size_t> found;  // the last of duplicate keys is the one kept
+            for (;;) {
+                s.Space();
+                if (s.i >= text.size() || text[s.i] != '"') break;
+                std::string key;
+                s.String(&key);
+                s.Space();
+                ++s.i;  // ':'
+                s.Space();
+                if (key == token) found = s.i;
+                s.Skip();
+                s.Space();
+                if (s.i < text.size() && text[s.i] == ',') ++s.i;
+            }
+            if (!found) return std::nullopt;
+            s.i = *found;
+        } else if (text[s.i] == '[') {
+            size_t index = 0;
+            for (char c : token) {
+                if (c < '0' || c > '9') return std::nullopt;
+                index = index * 10 + static_cast<size_t>(c - '0');
+            }
+            ++s.i;
+            for (size_t k = 0;; ++k) {
+                s.Space();
+                if (s.i >= text.size() || text[s.i] == ']') return std::nullopt;
+                if (k == index) break;
+                s.Skip();
+                s.Space();
+                if (s.i < text.size() && text[s.i] == ',') ++s.i;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    return s.i <= text.size() ? std::optional<size_t>(s.i) : std::nullopt;
+}
+
+}  // namespace Engine
