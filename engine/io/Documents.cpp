@@ -49,9 +49,6 @@ const std::string* StringAt(const Json& j, const char* key) {
     return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
-void DependsOn(DocEntry& e, DocEntry* d) {
-    if (d && d != &e && std::find(e.deps.begin(), e.deps.end(), d) == e.deps.end()) e.deps.push_back(d);
-}
 
 // A required reference that the fields at ctx's path leave out (when that
 // means empty) or set to null. Only a warning: the file still loads.
@@ -122,6 +119,27 @@ std::vector<const TypeInfo*> Tree::ComponentTypes(const TreeNode& node, const Ty
 
 // ---------------------------------------------------------------- checking
 
+bool Project::Impl::MayCheckWithin(DocEntry& from, DocEntry& d, ReadContext& ctx) const {
+    if (d.state != DocEntry::State::Unread || checkStack.size() < kMaxFileNesting) return true;
+    ctx.Error("'" + d.display + "' is nested too deep: more than " + std::to_string(kMaxFileNesting) +
+              " templates and assets within each other (" + checkStack.front()->display + " -> ... -> " +
+              from.display + " -> " + d.display + ")");
+    return false;
+}
+
+bool Project::Impl::AddDependency(DocEntry& from, DocEntry& d, ReadContext& ctx) const {
+    if (&d == &from) return true;
+    if (std::find(from.deps.begin(), from.deps.end(), &d) == from.deps.end()) from.deps.push_back(&d);
+    // A file still being checked does not know its chain yet; its own check counts it.
+    if (d.state != DocEntry::State::Checked) return true;
+    from.nesting = std::max(from.nesting, d.nesting + 1);
+    if (from.nesting <= kMaxFileNesting) return true;
+    ctx.Error("'" + d.display + "' is nested too deep: it starts a chain of " + std::to_string(d.nesting) +
+              " templates and assets within each other, and this file makes it longer than " +
+              std::to_string(kMaxFileNesting));
+    return false;
+}
+
 bool Project::Impl::Check(DocEntry& e) {
     switch (e.state) {
         case DocEntry::State::Checked: return true;
@@ -181,17 +199,36 @@ bool Project::Impl::Check(DocEntry& e) {
     return e.state == DocEntry::State::Checked;
 }
 
+namespace {
+// Each file's lines, then those of what it leads to, depth first; with a
+// stack of its own, as a chain of failed files can be thousands long.
+template <class Lines, class Next>
+void CollectDepthFirst(const DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen,
+                       Lines lines, Next next) {
+    std::vector<const DocEntry*> stack{&e};
+    while (!stack.empty()) {
+        const DocEntry* d = stack.back();
+        stack.pop_back();
+        if (!seen.insert(d).second) continue;
+        const std::vector<std::string>& own = lines(*d);
+        out.insert(out.end(), own.begin(), own.end());
+        const std::vector<DocEntry*>& after = next(*d);
+        for (auto it = after.rbegin(); it != after.rend(); ++it) stack.push_back(*it);
+    }
+}
+}  // namespace
+
 void Project::Impl::CollectErrors(DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen) const {
-    if (!seen.insert(&e).second) return;
-    out.insert(out.end(), e.errors.begin(), e.errors.end());
-    for (DocEntry* d : e.failedDeps) CollectErrors(*d, out, seen);
+    CollectDepthFirst(
+        e, out, seen, [](const DocEntry& d) -> const auto& { return d.errors; },
+        [](const DocEntry& d) -> const auto& { return d.failedDeps; });
 }
 
 void Project::Impl::CollectWarnings(const DocEntry& e, std::vector<std::string>& out,
                                     std::set<const DocEntry*>& seen) const {
-    if (!seen.insert(&e).second) return;
-    out.insert(out.end(), e.warnings.begin(), e.warnings.end());
-    for (const DocEntry* d : e.deps) CollectWarnings(*d, out, seen);
+    CollectDepthFirst(
+        e, out, seen, [](const DocEntry& d) -> const auto& { return d.warnings; },
+        [](const DocEntry& d) -> const auto& { return d.deps; });
 }
 
 void Project::Impl::CheckTree(DocEntry& e, const Json& objects, bool single, ReadContext& ctx) {
@@ -268,14 +305,14 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
             for (auto it = from; it != checkStack.end(); ++it) chain.push_back((*it)->display);
             chain.push_back(t->display);
             ctx.Error("template cycle: " + Join(chain, " -> "));
+        } else if (!MayCheckWithin(e, *t, ctx)) {
         } else if (!Check(*t)) {
             ctx.Error("the template '" + instance->get<std::string>() + "' has errors");
             e.failedDeps.push_back(t);
         } else if (t->kind != FileKind::Template) {
             ctx.Error(std::string("expected a template file, got a ") + ToString(t->kind) + " file");
-        } else {
+        } else if (AddDependency(e, *t, ctx)) {
             node->instanceOf = t;
-            DependsOn(e, t);
         }
     }
     if (components) {
@@ -580,6 +617,7 @@ bool DocResolver::Dependency(DocEntry* d, const std::string& why, std::string_vi
         ctx.Error("unresolved reference: " + why);
         return false;
     }
+    if (!p_.MayCheckWithin(e_, *d, ctx)) return false;
     if (!p_.Check(*d)) {
         ctx.Error(std::string("the ") + ToString(kind) + " '" + std::string(name) + "' has errors");
         e_.failedDeps.push_back(d);
@@ -591,8 +629,7 @@ bool DocResolver::Dependency(DocEntry* d, const std::string& why, std::string_vi
                   (kind == FileKind::Asset ? "an asset file" : "a template file"));
         return false;
     }
-    DependsOn(e_, d);
-    return true;
+    return p_.AddDependency(e_, *d, ctx);
 }
 
 bool DocResolver::ResolveAsset(std::string_view name, const RefTarget& want, ReadContext& ctx, Resolved& out) {

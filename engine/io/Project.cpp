@@ -473,8 +473,20 @@ bool Project::CheckAll(std::vector<std::string>& errors, std::vector<std::string
     for (const auto& root : roots) {
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(fs::weakly_canonical(it->path(), ec));
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+            const fs::path full = fs::weakly_canonical(it->path(), ec);
+            // As for references: a link that leaves the project is not read.
+            if (ec || !Inside(impl_->canonicalFolder, full)) {
+                const std::string shown = Generic(impl_->folder / it->path().lexically_relative(impl_->canonicalFolder));
+                std::vector<std::string> refused{FileError(shown, {}, "refused: a symbolic link to a file outside the project")};
+                AddNew(errors, refused);
+                ok = false;
+                ec.clear();
+                continue;
+            }
+            files.push_back(full);
+        }
     }
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());

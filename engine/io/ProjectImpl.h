@@ -49,6 +49,11 @@ struct BuiltTree {
     std::vector<std::vector<Component*>> components;  // Transform first
 };
 
+// Templates and assets within each other, counting the file that starts the
+// chain. Checking and building recurse once per file, so a longer chain
+// is refused instead of running out of stack.
+constexpr size_t kMaxFileNesting = 64;
+
 struct DocEntry {
     enum class State { Unread, Checking, Checked, Failed };
     std::filesystem::path full;  // canonical
@@ -60,6 +65,7 @@ struct DocEntry {
     // Found while checking; they never refuse the file and loading never shows them.
     std::vector<std::string> warnings;
     std::vector<DocEntry*> deps;  // templates and assets it refers to
+    size_t nesting = 1;           // the longest chain of files it starts, itself included
     Json doc;
     Tree tree;
     const TypeInfo* assetType = nullptr;
@@ -92,6 +98,10 @@ struct Project::Impl : std::enable_shared_from_this<Impl> {
 
     // Reads and checks a file once; false when it has errors.
     bool Check(DocEntry& e);
+    // Around checking d, a file that from refers to: false (with an error
+    // in ctx) when the chain of files within each other grows too long.
+    bool MayCheckWithin(DocEntry& from, DocEntry& d, ReadContext& ctx) const;
+    bool AddDependency(DocEntry& from, DocEntry& d, ReadContext& ctx) const;
     void CollectErrors(DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen) const;
     void CollectWarnings(const DocEntry& e, std::vector<std::string>& out, std::set<const DocEntry*>& seen) const;
 

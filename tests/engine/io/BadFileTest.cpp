@@ -141,6 +141,19 @@ TEST(ValidateCommand, ValidProjectPassesAndHelpIsOffered) {
     EXPECT_NE(out.find("Usage: strova types"), std::string::npos);
 }
 
+TEST(ValidateCommand, ALinkToAFileOutsideTheProjectIsRefusedUnread) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    ScratchData data;
+    ScratchData outside;
+    outside.Write("secret.json", "{\"kind\": \"asset\", \"type\": \"SECRET-TEXT\"}");
+    std::filesystem::create_symlink(outside.dir() / "secret.json", data.dir() / "assets/leak.json");
+    std::string out;
+    EXPECT_EQ(RunCaptured(StrovaCli::RunValidate, {(data.dir() / "project.json").string()}, out), 1);
+    EXPECT_NE(out.find("assets/leak.json: refused: a symbolic link to a file outside the project"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("SECRET"), std::string::npos) << out;
+}
+
 TEST(TypesCommand, ListsRegisteredTypesWithFieldsAndOperations) {
     RegisterTypes(Engine::TypeRegistry::Global());
     std::string out;
