@@ -68,7 +68,6 @@ void ParticleEffect::Emit() {
     p.position = t->position();
     p.velocity = t->TransformDirection(local) * startSpeed;
     p.lifetime = std::max(startLifetime, 1e-3f);
-    p.random = NextRandom();
     particles_.push_back(p);
 }
 

@@ -26,8 +26,6 @@ struct Particle {
     Vector3 velocity;
     float age = 0;
     float lifetime = 1;
-    // Random in 0..1 per particle, for variation the viewer may add.
-    float random = 0;
     float life() const { return lifetime > 0 ? age / lifetime : 1.0f; }
 };
 

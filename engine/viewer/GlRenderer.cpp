@@ -308,13 +308,13 @@ void GlRenderer::Draw(const RenderList& list, int fbw, int fbh) {
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl::ActiveTexture(GL_TEXTURE0);
-    for (const CameraDraw& c : list.cameras()) DrawCamera(list, c, fbw, fbh);
+    for (const CameraDraw& c : list.cameras()) DrawCamera(list, c);
     gl::Disable(GL_SCISSOR_TEST);
     gl::Viewport(0, 0, fbw, fbh);
     DrawUi(list, fbw, fbh);
 }
 
-void GlRenderer::DrawCamera(const RenderList& list, const CameraDraw& c, int, int) {
+void GlRenderer::DrawCamera(const RenderList& list, const CameraDraw& c) {
     const int x = static_cast<int>(c.viewport.x), y = static_cast<int>(c.viewport.y);
     const int w = static_cast<int>(c.viewport.width), h = static_cast<int>(c.viewport.height);
     if (w <= 0 || h <= 0) return;

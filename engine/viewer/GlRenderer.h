@@ -56,7 +56,7 @@ private:
     void Locate(Program& p);
     void SetFog(const Program& p, const RenderList& list, const CameraDraw* camera);
     unsigned TextureOf(Texture2D* texture);
-    void DrawCamera(const RenderList& list, const CameraDraw& camera, int fbw, int fbh);
+    void DrawCamera(const RenderList& list, const CameraDraw& camera);
     void DrawMeshes(const RenderList& list, const CameraDraw& camera, size_t from, size_t to);
     void BuildLines(const CameraDraw& camera);
     void BuildParticles(const CameraDraw& camera);
