@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/viewer/Viewer.h"
@@ -98,6 +99,11 @@ protected:
 };
 
 const Color kBackground{0.1f, 0.6f, 0.2f, 1};
+
+// An immediate-mode button in the top left corner, 40 x 20 pixels.
+struct CornerButton : Component {
+    void OnGui() override { Gui::Button(Rect(0, 0, 40, 20), ""); }
+};
 const Color kFog{0.8f, 0.7f, 0.9f, 1};
 
 TEST_F(OffscreenPixelTest, KnownSceneShowsBackgroundLitCubeFogBlendingAndText) {
@@ -175,7 +181,7 @@ TEST_F(OffscreenPixelTest, KnownSceneShowsBackgroundLitCubeFogBlendingAndText) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST_F(OffscreenPixelTest, CamerasDrawIntoTheirViewportsWithTheirOwnBackgrounds) {
+TEST_F(OffscreenPixelTest, CamerasDrawIntoTheirViewportsAndTheGuiGoesOnTop) {
     // Left half: orthographic, 1 unit each way from the centre vertically.
     Camera* left = Object("Left", {0, 0, -10})->AddComponent<Camera>();
     left->orthographic = true;
@@ -188,6 +194,7 @@ TEST_F(OffscreenPixelTest, CamerasDrawIntoTheirViewportsWithTheirOwnBackgrounds)
     // No light: colours are drawn as they are.
     MeshRenderer* cube = Object("Cube", Vector3::zero)->AddComponent<MeshRenderer>();
     cube->material()->setColor(Color::white);
+    f.scene().CreateObject("Gui")->AddComponent<CornerButton>();
 
     const Image image = Shoot();
     // The unit cube fills the middle half of the orthographic view's height.
@@ -195,6 +202,12 @@ TEST_F(OffscreenPixelTest, CamerasDrawIntoTheirViewportsWithTheirOwnBackgrounds)
     ExpectNear(image.At(40, kH / 2 + kH / 4 - 3), Color::white, 0.02f, "inside the cube's top edge");
     ExpectNear(image.At(40, kH / 2 + kH / 4 + 3), Color::black, 0.02f, "above the cube");
     ExpectNear(image.At(120, kH / 2), Color::blue, 0.02f, "the right camera sees nothing");
+    // The GUI on top: the default button's grey at 90% over black.
+    const GuiStyle& style = Gui::defaultSkin().button;
+    const float a = style.background.a;
+    ExpectNear(image.At(5, kH - 5), {style.background.r * a, style.background.g * a, style.background.b * a, 1}, 0.02f,
+               "GUI button");
+    ExpectNear(image.At(45, kH - 5), Color::black, 0.02f, "beside the button");
 }
 
 TEST_F(OffscreenPixelTest, LinesAndTextureOffsetsDrawWhereTheySay) {
