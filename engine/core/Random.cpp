@@ -39,7 +39,13 @@ float Random::value() {
     return static_cast<float>(NextU64() >> 40) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    const float u = value();
+    const float span = max - min;
+    // A span beyond the float range would throw the draw outside [min, max].
+    if (std::isinf(span)) return min * (1 - u) + max * u;
+    return min + span * u;
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -113,6 +113,8 @@ public:
         if (!this->persistent_.empty()) {
             if constexpr (ArgOf<T>::kind == ArgKind::Unsupported) {
                 this->InvokePersistent(nullptr);
+            } else if constexpr (ArgOf<T>::kind == ArgKind::String) {
+                InvokePersistentText(value);
             } else {
                 const ArgValue arg = ArgOf<T>::To(value);
                 this->InvokePersistent(&arg);
@@ -121,6 +123,31 @@ public:
         this->InvokeRuntime(value);
     }
     void operator()(T value) const { Invoke(value); }
+
+private:
+    // Text events hand bound operations one argument whose buffer is reused,
+    // so steady invocations allocate nothing; a nested invocation of the same
+    // event, while the buffer is in use, makes its own.
+    struct TextScratch {
+        ArgValue arg{ArgValue::String({})};
+        bool busy = false;
+    };
+    struct NoScratch {};
+
+    template <class V>
+    void InvokePersistentText(const V& value) const {
+        if (scratch_.busy) {
+            const ArgValue arg = ArgOf<T>::To(value);
+            this->InvokePersistent(&arg);
+            return;
+        }
+        scratch_.busy = true;
+        scratch_.arg.text.assign(std::string_view(value));
+        this->InvokePersistent(&scratch_.arg);
+        scratch_.busy = false;
+    }
+
+    [[no_unique_address]] mutable std::conditional_t<ArgOf<T>::kind == ArgKind::String, TextScratch, NoScratch> scratch_;
 };
 
 }  // namespace Engine

@@ -19,7 +19,11 @@ const char* ToString(ProgressionStatus status) {
 
 LocalAnalytics::LocalAnalytics(std::unique_ptr<Outbox> outbox, LocalAnalyticsOptions options)
     : outbox_(outbox ? std::move(outbox) : Outbox::OpenInMemory()), options_(std::move(options)) {
-    if (!options_.remoteConfigPath.empty()) config_ = RemoteConfig::LoadFile(options_.remoteConfigPath);
+    if (!options_.remoteConfigPath.empty()) {
+        std::string error;
+        config_ = RemoteConfig::LoadFile(options_.remoteConfigPath, &error);
+        refused_ = !error.empty();
+    }
 }
 
 LocalAnalytics::~LocalAnalytics() {
@@ -30,6 +34,11 @@ void LocalAnalytics::Initialize() {
     if (initialized_) return;
     initialized_ = true;
     initFrame_ = Time::frameCount();
+    // A refused file has not arrived: readers keep what they stored before.
+    if (refused_) {
+        Log::Warning("analytics: the remote configuration was refused; it stays not ready");
+        return;
+    }
     switch (options_.readiness) {
         case RemoteConfigReadiness::AtInitialize: MarkRemoteConfigReady(); break;
         case RemoteConfigReadiness::AfterFrames:

@@ -59,7 +59,9 @@ enum class RemoteConfigReadiness {
 };
 
 struct LocalAnalyticsOptions {
-    std::string remoteConfigPath;  // a JSON file (see RemoteConfig.h); empty: no remote configuration
+    // A JSON file (see RemoteConfig.h); empty: no remote configuration. A
+    // broken file is refused and the configuration never becomes ready.
+    std::string remoteConfigPath;
     RemoteConfigReadiness readiness = RemoteConfigReadiness::AtInitialize;
     int readyAfterFrames = 0;
 };
@@ -104,6 +106,7 @@ private:
     int initFrame_ = 0;
     bool initialized_ = false;
     bool ready_ = false;
+    bool refused_ = false;  // the file was there but broken
 };
 
 }  // namespace Engine

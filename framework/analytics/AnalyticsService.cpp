@@ -51,9 +51,11 @@ T& Need(const std::unique_ptr<T>& wrapper) {
 }
 }  // namespace
 
+// Five digits at least, the sign in front of them: -7 gives "-00007".
 std::string FormatLevel(int level) {
     char text[16];
-    std::snprintf(text, sizeof text, "%05d", level);
+    const long long magnitude = level < 0 ? -static_cast<long long>(level) : level;
+    std::snprintf(text, sizeof text, "%s%05lld", level < 0 ? "-" : "", magnitude);
     return text;
 }
 

@@ -10,8 +10,8 @@ void EventDispatcher::Dispatch(EventSO* evt) {
     Engine::Ref<EventSO>(evt)->Dispatch();
 }
 
-void StringEventTrigger::Send(std::string data) {
-    eventToFire->Dispatch(std::move(data));
+void StringEventTrigger::Send(const std::string& data) {
+    eventToFire->Dispatch(data);
 }
 
 }  // namespace Strova

@@ -31,9 +31,9 @@ protected:
     EventTriggerWithData() = default;
 };
 
-class StringEventTrigger : public EventTriggerWithData<std::string, StringWiredEvent, StringEventWithDataSO> {
+class StringEventTrigger : public EventTriggerWithData<const std::string&, StringWiredEvent, StringEventWithDataSO> {
 public:
-    void Send(std::string data) override;
+    void Send(const std::string& data) override;
 
     // Editor-set.
     Engine::Ref<StringEventWithDataSO> eventToFire;

@@ -98,6 +98,6 @@ class IntEventSO : public EventWithDataSO<int, IntWiredEvent> {};
 class FloatEventSO : public EventWithDataSO<float, FloatWiredEvent> {};
 class ActorEventSO : public EventWithDataSO<Engine::SceneObject*, ActorWiredEvent> {};
 class ILevelEventSO : public EventWithDataSO<ILevel*, ILevelWiredEvent> {};
-class StringEventWithDataSO : public EventWithDataSO<std::string, StringWiredEvent> {};
+class StringEventWithDataSO : public EventWithDataSO<const std::string&, StringWiredEvent> {};
 
 }  // namespace Strova

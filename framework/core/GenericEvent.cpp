@@ -2,7 +2,7 @@
 
 namespace Strova {
 
-void GenericEvent::Dispatch(std::string key) {
+void GenericEvent::Dispatch(const std::string& key) {
     OnDispatch.Invoke(this, key);
 }
 

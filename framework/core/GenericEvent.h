@@ -17,7 +17,7 @@ public:
     static inline Signal& OnDispatch = *new Signal();
 
     // Invokes OnDispatch with this component and key.
-    void Dispatch(std::string key);
+    void Dispatch(const std::string& key);
 };
 
 class GenericEventListener : public Engine::Component {

@@ -18,7 +18,8 @@ class IntWiredEvent : public Engine::BindableEvent<int> {};
 class FloatWiredEvent : public Engine::BindableEvent<float> {};
 class ActorWiredEvent : public Engine::BindableEvent<Engine::SceneObject*> {};
 class ILevelWiredEvent : public Engine::BindableEvent<ILevel*> {};
-class StringWiredEvent : public Engine::BindableEvent<std::string> {};
+// By reference, so that passing the text along copies nothing.
+class StringWiredEvent : public Engine::BindableEvent<const std::string&> {};
 // Carries an int; the score and currency managers expose it.
 class IntEvent : public Engine::BindableEvent<int> {};
 

@@ -53,4 +53,10 @@ void CurrencyServiceSO::SetCurrent(Currency value) {
 
 void AddToWallet(CurrencyServiceSO& wallet, int amount) { wallet.SetCurrent(wallet.Current() + amount); }
 
+void CoinServiceSO::OnEnable() {
+    Engine::Scenes::sceneUnloaded().Add(this, &CoinServiceSO::OnSceneUnloaded);
+}
+
+void CoinServiceSO::OnDisable() { Engine::Scenes::sceneUnloaded().Remove(this, &CoinServiceSO::OnSceneUnloaded); }
+
 }  // namespace Strova

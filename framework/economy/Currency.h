@@ -11,6 +11,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/DataAsset.h"
+#include "engine/core/Scenes.h"
 #include "framework/core/ServiceContainer.h"
 
 namespace Strova {
@@ -82,13 +83,18 @@ private:
     CurrencyService& Store() const;
 };
 
-// The coins of the running level, in memory only.
+// The coins of the running level, in memory only; back to 0 when a scene is
+// unloaded, so a claim never counts an earlier level's coins again.
 class CoinServiceSO : public Engine::DataAsset {
 public:
     int Coins() const { return coins_; }
     void SetCoins(int value) { coins_ = value; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    void OnSceneUnloaded(Engine::Scene&) { coins_ = 0; }
     int coins_ = 0;
 };
 

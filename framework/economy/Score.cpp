@@ -61,4 +61,11 @@ void AddScoreAction::Add(int value) {
     if (scoreManager) scoreManager->Add(value);
 }
 
+void MultiplierServiceSO::OnEnable() {
+    authored_ = multiplier;
+    Engine::Scenes::sceneUnloaded().Add(this, &MultiplierServiceSO::OnSceneUnloaded);
+}
+
+void MultiplierServiceSO::OnDisable() { Engine::Scenes::sceneUnloaded().Remove(this, &MultiplierServiceSO::OnSceneUnloaded); }
+
 }  // namespace Strova

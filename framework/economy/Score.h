@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scenes.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework/core/WiredEvents.h"
 #include "framework/flow/GameState.h"
@@ -44,7 +45,9 @@ private:
     int multiplier_ = 1;
 };
 
-// The multiplier the gates raise: it only ever grows while the asset is loaded.
+// The multiplier the gates raise: it only grows during a level, and each
+// level starts again from the authored value (back to it when a scene is
+// unloaded), so the claim of a level uses that level's gates only.
 class MultiplierServiceSO : public Engine::DataAsset {
 public:
     int Multiplier() const { return multiplier; }
@@ -53,7 +56,14 @@ public:
         if (value > multiplier) multiplier = value;
     }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     int multiplier = 1;
+
+private:
+    void OnSceneUnloaded(Engine::Scene&) { multiplier = authored_; }
+    int authored_ = 1;
 };
 
 class ScoreManager : public Engine::Component {

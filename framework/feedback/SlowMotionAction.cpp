@@ -27,6 +27,7 @@ void SlowMotionAction::Cancel() {
     if (stepper != 0) Engine::RoutineScheduler::Stop(stepper);
     stepper = 0;
     running_ = nullptr;
+    slowing_ = false;
     SceneTimeManager().StopSlowMotion();
 }
 
@@ -35,6 +36,10 @@ void SlowMotionAction::OnDisable() {
     Engine::RoutineScheduler::Stop(stepper);
     stepper = 0;
     running_ = nullptr;
+    // Still in its delay it slowed nothing: a slow motion switched on by
+    // someone else stays.
+    if (!slowing_) return;
+    slowing_ = false;
     // The scene may be unloading with its manager already gone.
     if (auto* manager = ServiceContainer::Instance().GetFromScene<TimeManager>()) manager->StopSlowMotion();
 }
@@ -43,7 +48,9 @@ Engine::Routine SlowMotionAction::StartSlowMotion(std::optional<float> factor) {
     co_await Engine::WaitRealSeconds{delayToStart};
     if (factor) SceneTimeManager().ActiveSlowMotion(*factor);
     else SceneTimeManager().ActiveSlowMotion();
+    slowing_ = true;
     co_await Engine::WaitRealSeconds{slowTime};
+    slowing_ = false;
     SceneTimeManager().StopSlowMotion();
     co_await Engine::NextFrame{};
     running_ = nullptr;

@@ -37,6 +37,8 @@ private:
 
     // The trigger whose routine has not yet ended; compared, never read.
     static inline const SlowMotionAction* running_ = nullptr;
+    // Whether that routine has switched slow motion on and not yet off.
+    static inline bool slowing_ = false;
 };
 
 }  // namespace Strova

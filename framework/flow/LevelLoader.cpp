@@ -7,7 +7,8 @@ namespace Strova {
 
 LevelRecipeBase* LevelLoaderServiceSO::Load(const LevelRecipeSet& levelSet) {
     // Resources refuses (and logs) names that would leave the resources folder.
-    return Engine::Resources::Load<LevelRecipeBase>(_folder + "/" + levelSet.name);
+    // An empty folder is the resources root.
+    return Engine::Resources::Load<LevelRecipeBase>(_folder.empty() ? levelSet.name : _folder + "/" + levelSet.name);
 }
 
 }  // namespace Strova

@@ -101,14 +101,15 @@ Engine::Tween TweenSequence::GetTween() {
 
 void BumpScaleTween::Play() {
     Engine::Transform& t = Require(target, "BumpScaleTween.target");
-    // A play during a running one remembers the bumped scale, and both
-    // completions restore that: the last play's scale, as before.
+    // A play during a running one finishes that one first, so the scale
+    // remembered is the target's own, not a bumped one.
+    if (punch_.IsActive()) punch_.Complete();
     remembered_ = t.localScale();
     scaled_ = &t;
-    Engine::Tween::PunchScale(&t, bumpScale, time, 10, 1.0f)
-        .SetEase(ease)
-        .SetDelay(delay)
-        .OnComplete(this, &BumpScaleTween::Restore);
+    punch_ = Engine::Tween::PunchScale(&t, bumpScale, time, 10, 1.0f)
+                 .SetEase(ease)
+                 .SetDelay(delay)
+                 .OnComplete(this, &BumpScaleTween::Restore);
 }
 
 void BumpScaleTween::Restore() {

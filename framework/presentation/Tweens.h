@@ -123,6 +123,7 @@ private:
     // Of the last play; kept here so that a play allocates no callback.
     Engine::Ref<Engine::Transform> scaled_;
     Engine::Vector3 remembered_;
+    Engine::Tween punch_;
 };
 
 class ScaleTween : public Engine::Component {

@@ -1,7 +1,9 @@
 #include "framework/movement/runner/RunnerExecuters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -15,6 +17,21 @@ Engine::RigidBody* detail::RequireBody(Engine::Component& self, const char* type
     Engine::Log::Warning(std::string(type) + " on '" + self.sceneObject()->name() +
                          "' found no RigidBody on its object and added a dynamic one with gravity; add one to the file");
     return self.sceneObject()->AddComponent<Engine::RigidBody>();
+}
+
+namespace {
+bool Finite(const Engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Engine::Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+}  // namespace
+
+void detail::WarnNonFinite(const Engine::Component& self, const char* type, bool& warned) {
+    if (warned) return;
+    warned = true;
+    Engine::Log::Warning(std::string(type) + " on '" + self.sceneObject()->name() +
+                         "': a drive produced a value that is not a finite number; the step was dropped and the "
+                         "motion starts afresh (said once)");
 }
 
 void RunnerKinematicMovementExecuter::OnCreate() {
@@ -44,7 +61,16 @@ void RunnerKinematicMovementExecuter::OnPhysicsStep() {
             state = slot.drive->Tick(KinematicMovementIntent(dt, _inputMovement, state));
     }
 
-    _velocity = (state.position - body.position()) / dt;
+    // One bad step (an infinite speed, a NaN from a drive) must not stick in
+    // the velocity and from there in the fall speed for good.
+    const Engine::Vector3 velocity = (state.position - body.position()) / dt;
+    if (!Finite(velocity) || !Finite(state.gravity) || !Finite(state.rotation) || !std::isfinite(_currentGravity)) {
+        detail::WarnNonFinite(*this, "RunnerKinematicMovementExecuter", _warnedNonFinite);
+        _velocity = Engine::Vector3();
+        _currentGravity = 0;
+        return;
+    }
+    _velocity = velocity;
     body.MovePosition(state.position + state.gravity);
     body.MoveRotation(state.rotation);
 }
@@ -68,7 +94,12 @@ void RunnerMovementExecuter::OnPhysicsStep() {
             state = slot.drive->Tick(PhysicalMovementIntent(dt, _movementInput, state, kinematic));
     }
 
-    body.setVelocity(Engine::Vector3(state.velocity.x, state.velocity.y + body.velocity().y, state.velocity.z));
+    const Engine::Vector3 velocity(state.velocity.x, state.velocity.y + body.velocity().y, state.velocity.z);
+    if (!Finite(velocity) || !Finite(state.angularVelocity)) {
+        detail::WarnNonFinite(*this, "RunnerMovementExecuter", _warnedNonFinite);
+        return;  // the body keeps what the simulation gave it
+    }
+    body.setVelocity(velocity);
     body.setAngularVelocity(state.angularVelocity);
 }
 

@@ -34,6 +34,8 @@ std::vector<DriveSlot<Drive>> FindDrives(const Engine::Component& self) {
 
 // The body on the object; one is added when the author left it out.
 Engine::RigidBody* RequireBody(Engine::Component& self, const char* type);
+// Logs the first dropped step of an executer.
+void WarnNonFinite(const Engine::Component& self, const char* type, bool& warned);
 }  // namespace detail
 
 class RunnerKinematicMovementExecuter : public Engine::Component, public IRunnerUserInputInterface {
@@ -57,6 +59,7 @@ private:
     RunnerInputMovement _inputMovement;
     Engine::Vector3 _velocity;
     float _currentGravity = 0;  // fall speed, never positive
+    bool _warnedNonFinite = false;
 };
 
 class RunnerMovementExecuter : public Engine::Component, public IRunnerUserInputInterface {
@@ -71,6 +74,7 @@ private:
     std::vector<detail::DriveSlot<IPhysicMovementDrive>> _movements;
     Engine::Ref<Engine::RigidBody> _rigibody;
     RunnerInputMovement _movementInput;
+    bool _warnedNonFinite = false;
 };
 
 }  // namespace Strova::Runner

@@ -1,6 +1,10 @@
 // A/B test membership from the remote configuration, remembered across runs;
 // remote floats; recipe values; the assets read from files.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +87,25 @@ TEST_F(ABTestTest, AReadySdkWithoutAnAssignmentClearsTheStoredOne) {
     EXPECT_EQ(prefs().GetString("_TEST_VARIANT", "x"), "");
 }
 
+TEST_F(ABTestTest, ARefusedConfigurationFileNeverBecomesReadyAndKeepsTheStoredAssignment) {
+    prefs().SetString("_TEST_ID", "t1");
+    prefs().SetString("_TEST_VARIANT", "B");
+    const auto file = std::filesystem::temp_directory_path() / ("strova-refused-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"abTestId": "t2", "abVariantId": "A", "configs": {"speed": null}})";
+    ServiceContainer::ResetForTests();
+    Engine::LogCapture log;
+    Engine::LocalAnalyticsOptions options;
+    options.remoteConfigPath = file.string();
+    Engine::Sdk::SetAnalytics(std::make_unique<Engine::LocalAnalytics>(nullptr, options));
+    ABTestService& ab = *ServiceContainer::Instance().GetSingle<ABTestService>();
+    std::filesystem::remove(file);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "/configs/speed"));
+    EXPECT_FALSE(Engine::Sdk::Analytics().IsRemoteConfigReady());
+    EXPECT_TRUE(ab.BelongsTo("t1", "B"));
+    EXPECT_EQ(prefs().GetString("_TEST_ID"), "t1");
+    EXPECT_EQ(prefs().GetString("_TEST_VARIANT"), "B");
+}
+
 TEST_F(ABTestTest, FloatConfigsParseTheRemoteTextWhole) {
     struct Case {
         const char* key;
@@ -96,11 +119,13 @@ TEST_F(ABTestTest, FloatConfigsParseTheRemoteTextWhole) {
     config.Set("tail", Text("3x"));
     config.Set("empty", Text(""));
     config.Set("huge", Text("1e300"));  // beyond float
+    config.Set("plus", Text("+2"));
+    config.Set("signs", Text("+-1"));
     ABTestService& ab = Run("t", "v", config);
     Ready();
     for (Case c : {Case{"speed", true, 1.5f}, Case{"neg", true, -0.2f}, Case{"name", false, 0},
                    Case{"tail", false, 0}, Case{"empty", false, 0}, Case{"huge", false, 0},
-                   Case{"absent", false, 0}}) {
+                   Case{"plus", true, 2}, Case{"signs", false, 0}, Case{"absent", false, 0}}) {
         SCOPED_TRACE(c.key);
         float value = 99;
         EXPECT_EQ(ab.TryGetFloatConfig(c.key, value), c.found);

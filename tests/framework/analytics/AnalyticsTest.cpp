@@ -1,4 +1,6 @@
 // What reaches the analytics and social SDKs' outboxes, in order.
+#include <climits>
+
 #include "engine/sdk/Sdk.h"
 #include "framework/analytics/AnalyticsService.h"
 #include "framework/economy/Score.h"
@@ -36,6 +38,10 @@ TEST_F(AnalyticsTest, LevelPartsHaveFiveDigits) {
     EXPECT_EQ(FormatLevel(7), "00007");
     EXPECT_EQ(FormatLevel(123), "00123");
     EXPECT_EQ(FormatLevel(1234567), "1234567");
+    // The sign stands before five digits.
+    EXPECT_EQ(FormatLevel(-7), "-00007");
+    EXPECT_EQ(FormatLevel(0), "00000");
+    EXPECT_EQ(FormatLevel(INT_MIN), "-2147483648");
 }
 
 TEST_F(AnalyticsTest, AWinIsReportedToBothSdksInOrder) {

@@ -154,6 +154,35 @@ TEST_F(ChannelTest, DispatchAllocatesNothing) {
     EXPECT_EQ(hits, 9);
 }
 
+TEST_F(ChannelTest, TextDispatchesAllocateNothing) {
+    // Longer than any short-string buffer: a copy anywhere would allocate.
+    const std::string text(64, 'k');
+    auto* strings = Engine::Assets::Create<Open<StringEventWithDataSO>>("Strings");
+    CoreTestKit::Bind(strings->onDispatch, editor, "CountText");
+    size_t seen = 0;
+    struct Counter {
+        size_t* seen;
+        void Call(const std::string& v) { *seen += v.size(); }
+    } counters[2] = {{&seen}, {&seen}};
+    for (auto& c : counters) strings->Subscribe({&c, &Counter::Call});
+    auto* o = f.scene().CreateObject("Keys");
+    auto* sender = o->AddComponent<GenericEvent>();
+    o->SetActive(false);
+    for (int i = 0; i < 2; ++i) o->AddComponent<GenericEventListener>()->key = text;
+    o->SetActive(true);
+    int caught = 0;
+    for (auto* l : o->GetComponents<GenericEventListener>()) l->onCatch.AddListener([&caught] { ++caught; });
+
+    strings->Dispatch(text);  // the first one sizes the bound operations' buffer
+    Engine::Testing::AllocScope scope;
+    strings->Dispatch(text);
+    sender->Dispatch(text);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(seen, 4 * text.size());
+    EXPECT_EQ(editor->textLength, 2 * text.size());
+    EXPECT_EQ(caught, 2);
+}
+
 TEST_F(ChannelTest, GenericEventMatchesKeysExactlyAndForgetsDestroyedListeners) {
     Engine::SceneObject* o = f.scene().CreateObject("Signals");
     auto* sender = o->AddComponent<GenericEvent>();

@@ -17,7 +17,9 @@ public:
     void Note() { calls.push_back(name()); }
     void NoteInt(int v) { calls.push_back(name() + "(" + std::to_string(v) + ")"); }
     void NoteString(std::string v) { calls.push_back(name() + "(" + v + ")"); }
+    void CountText(const std::string& v) { textLength += v.size(); }
     std::vector<std::string> calls;
+    size_t textLength = 0;
 };
 
 inline Engine::TypeRegistry& Registry() {
@@ -26,7 +28,8 @@ inline Engine::TypeRegistry& Registry() {
         reg->DataAsset<Journal>("CoreTestKit::Journal")
             .Operation("Note", &Journal::Note)
             .Operation("NoteInt", &Journal::NoteInt)
-            .Operation("NoteString", &Journal::NoteString);
+            .Operation("NoteString", &Journal::NoteString)
+            .Operation("CountText", &Journal::CountText);
         return reg;
     }();
     return *r;

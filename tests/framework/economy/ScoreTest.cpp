@@ -3,6 +3,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/ui/Text.h"
+#include "framework/economy/Currency.h"
 #include "framework/economy/Multiplier.h"
 #include "framework/economy/Score.h"
 #include "framework/economy/VelocityProgressionManager.h"
@@ -110,6 +111,30 @@ TEST_F(ScoreTest, TheMultiplierAssetOnlyRises) {
         for (int v : order) asset.SetMultiplier(v);
         EXPECT_EQ(asset.Multiplier(), std::max(1, std::max(order[0], order[1])));
     }
+}
+
+TEST_F(ScoreTest, EachLevelStartsFromTheAuthoredMultiplierAndNoCoins) {
+    Start(nullptr);
+    auto* multiplier = Engine::Assets::Create<MultiplierServiceSO>("Gates");
+    auto* authored = Engine::Assets::Create<MultiplierServiceSO>("Authored");
+    authored->multiplier = 2;
+    // As a file load does it: fields first, then enabling.
+    authored->OnDisable();
+    authored->OnEnable();
+    auto* coins = Engine::Assets::Create<CoinServiceSO>("Coins");
+    multiplier->SetMultiplier(5);
+    authored->SetMultiplier(4);
+    coins->SetCoins(30);
+    Reload();
+    EXPECT_EQ(multiplier->Multiplier(), 1);
+    EXPECT_EQ(authored->Multiplier(), 2);
+    EXPECT_EQ(coins->Coins(), 0);
+    // Within a level nothing changes them.
+    multiplier->SetMultiplier(3);
+    coins->SetCoins(7);
+    engine().RunFrames(3);
+    EXPECT_EQ(multiplier->Multiplier(), 3);
+    EXPECT_EQ(coins->Coins(), 7);
 }
 
 namespace {

@@ -202,4 +202,16 @@ TEST_F(SlowMotionTest, ATriggerDestroyedOrASceneReloadedWhileSlowingBringsNormal
     EXPECT_EQ(engine_->log().Count(Engine::LogLevel::Error), 0u);
 }
 
+TEST_F(SlowMotionTest, ATriggerDisabledInItsDelayLeavesAnotherCallersSlowMotionAlone) {
+    Start();
+    SlowMotionAction& a = Arm("TriggerA", 1, 1);
+    a.Execute(0.5f);
+    engine_->RunFrame();
+    manager().ActiveSlowMotion(0.25f);  // someone else, during the delay
+    a.setEnabled(false);
+    engine_->RunFrame();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
+    EXPECT_TRUE(manager().isActive);
+}
+
 }  // namespace

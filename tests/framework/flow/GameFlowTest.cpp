@@ -1,4 +1,6 @@
 // Game state, the flow signals and their listeners, end-of-level bookkeeping.
+#include <climits>
+
 #include "framework/flow/FlowActions.h"
 #include "framework/flow/FlowListeners.h"
 #include "framework/flow/GameState.h"
@@ -168,6 +170,10 @@ TEST_F(LevelBookkeepingTest, LevelStoreDefaultsAndKeys) {
     EXPECT_FALSE(levels->DidTutorial());
     levels->Increment();
     EXPECT_EQ(fresh_.prefs().GetInt("LEVEL"), 2);
+    levels->SetCurrentLevel(INT_MAX);
+    levels->Increment();
+    EXPECT_EQ(levels->CurrentLevel(), INT_MAX) << "saturates, never wraps";
+    levels->SetCurrentLevel(2);
     levels->SetDidTutorial(true);
     EXPECT_EQ(fresh_.prefs().GetInt("TUTURIAL"), 1);
     LevelService plain;

@@ -1,6 +1,10 @@
 // Level set selection, the two creators' orders of effects, and their failures.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "engine/io/Project.h"
 #include "framework/flow/ConditionalLevelExecuter.h"
 #include "framework/flow/GameState.h"
 #include "framework/flow/LevelCreator.h"
@@ -273,4 +277,34 @@ TEST_F(ConditionalExecuterTest, StopsAtTheFirstFailingComparison) {
     }
     C::ComparationSet odd{static_cast<C::ComparationFunction>(9), 1, levels};
     EXPECT_FALSE(odd.Check());
+}
+
+TEST(LevelLoaderTest, AnEmptyFolderMeansTheResourcesRoot) {
+    namespace fs = std::filesystem;
+    FlowTesting::FreshServices fresh;
+    std::string pattern = (fs::temp_directory_path() / "strova-loader-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "resources/Levels");
+    std::ofstream(root / "project.json") << R"({"kind": "project", "resourcesFolder": "resources"})";
+    for (const char* file : {"resources/Level1.json", "resources/Levels/Level1.json"})
+        std::ofstream(root / file) << R"({"kind": "asset", "type": "Strova::LevelRecipe"})";
+    std::vector<std::string> errors;
+    auto project = Engine::Project::Open(root / "project.json", errors);
+    ASSERT_TRUE(project) << (errors.empty() ? "" : errors.front());
+    project->MakeCurrent();
+    Engine::LogCapture log;
+    {
+        auto* loader = Engine::Assets::Create<LevelLoaderServiceSO>("Loader");
+        LevelRecipeBase* nested = loader->Load({"Level1", 1});
+        loader->_folder = "";
+        LevelRecipeBase* atRoot = loader->Load({"Level1", 1});
+        EXPECT_NE(nested, nullptr);
+        EXPECT_NE(atRoot, nullptr);
+        EXPECT_NE(atRoot, nested);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << log.Lines().front().text;
+        Engine::Assets::UnloadAll();
+    }
+    project.reset();
+    fs::remove_all(root);
 }

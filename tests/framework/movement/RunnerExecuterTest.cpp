@@ -1,6 +1,9 @@
 // The executers: gravity of the kinematic one, the drive chain and its
 // intents, the physical one's velocities, and steps that allocate nothing.
 #include "tests/framework/movement/RunnerTestKit.h"
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Lifecycle.h"
 #include "tests/support/AllocCounter.h"
 
@@ -178,4 +181,43 @@ TEST_F(RunnerTest, AnExecuterWithoutARigidBodyAddsOneAndSaysSoNamingTheObject) {
     runner->AddComponent<RunnerKinematicMovementExecuter>();
     Activate();
     EXPECT_EQ(engine.log().Count(Engine::LogLevel::Warning), 0u);
+}
+
+TEST_F(RunnerTest, ANonFiniteStepIsDroppedOnceAndTheRunnerMovesOnAfterIt) {
+    const float bad[] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (float value : bad) {
+        SCOPED_TRACE(value);
+        engine.log().Clear();
+        Runner(true);
+        auto* drive = runner->AddComponent<StepDrive>();
+        auto* exec = runner->AddComponent<RunnerKinematicMovementExecuter>();
+        Activate();
+        drive->step = {value, 0, 0};
+        engine.RunPhysicsSteps(3);
+        EXPECT_EQ(engine.log().Count(Engine::LogLevel::Warning), 1u);
+        EXPECT_NE(engine.log().Lines().front().text.find("'Runner'"), std::string::npos);
+        EXPECT_TRUE(std::isfinite(exec->CurrentGravity()));
+        ExpectNear(body->position(), {0, 0, 0}, 0);
+
+        drive->step = {0, 0, 1};
+        engine.RunPhysicsSteps(1);
+        EXPECT_NEAR(body->position().z, 1, 1e-4f);
+        EXPECT_NEAR(exec->CurrentGravity(), -9.8f * Dt(), 1e-5f);
+        EXPECT_TRUE(std::isfinite(exec->Velocity().x));
+        engine.scene().objects().back()->SetActive(false);
+    }
+
+    engine.log().Clear();
+    Runner(false);
+    auto* push = runner->AddComponent<VelocityDrive>();
+    runner->AddComponent<RunnerMovementExecuter>();
+    Activate();
+    push->add = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+    engine.RunPhysicsSteps(2);
+    EXPECT_EQ(engine.log().Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(std::isfinite(body->velocity().x));
+    push->add = {};
+    push->angular = {0, 1, 0};
+    engine.RunPhysicsSteps(1);
+    EXPECT_NEAR(body->angularVelocity().y, 1, 1e-4f);
 }

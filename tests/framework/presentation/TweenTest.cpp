@@ -227,6 +227,24 @@ TEST_F(TweenTest, BumpScaleRestoresTheScaleExactlyThenInvokesOnCompleted) {
     EXPECT_EQ(atCompleted, Vector3(0.3f, 0.7f, 1.1f));
 }
 
+TEST_F(TweenTest, BumpScalePlayedAgainWhileRunningFinishesTheFirstAndEndsAtTheOwnScale) {
+    auto* bump = f.scene().CreateObject("bump")->AddComponent<BumpScaleTween>();
+    bump->target = At("t", Vector3::zero);
+    bump->target->setLocalScale({1, 1, 1});
+    bump->bumpScale = {0.5f, 0.5f, 0.5f};
+    bump->time = 0.3f;
+    int completed = 0;
+    bump->onCompleted.AddListener([&] { ++completed; });
+    bump->Play();
+    RunSeconds(0.05f);
+    ASSERT_NE(bump->target->localScale(), Vector3(1, 1, 1));  // mid-bump
+    bump->Play();
+    EXPECT_EQ(completed, 1);
+    RunSeconds(0.4f);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(bump->target->localScale(), Vector3(1, 1, 1));
+}
+
 TEST_F(TweenTest, ScaleFromJumpsToTheScaleAndComesBack) {
     for (bool from : {false, true}) {
         SCOPED_TRACE(from);

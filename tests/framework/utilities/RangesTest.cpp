@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Random.h"
@@ -32,6 +34,19 @@ TEST(RangesTest, FloatGetRandomStaysInMinToMaxPlusATenthAndCoversIt) {
     for (int b = 0; b < 21; ++b) EXPECT_GT(bins[b], kDraws / 21 / 2) << "tenth " << b;
     EXPECT_LT(lowest, 1.001f);
     EXPECT_GT(highest, 3.099f);
+}
+
+TEST(RangesTest, FloatGetRandomOfTheWholeFloatRangeStaysInsideIt) {
+    Engine::Random::InitState(3);
+    const FloatRange range(-FLT_MAX, FLT_MAX);
+    bool negative = false, positive = false;
+    for (int i = 0; i < 1000; ++i) {
+        const float v = range.GetRandom();
+        ASSERT_TRUE(std::isfinite(v)) << v;
+        negative |= v < 0;
+        positive |= v > 0;
+    }
+    EXPECT_TRUE(negative && positive);
 }
 
 TEST(RangesTest, FloatGetRandomOfAPointRangeReachesOnlyTheExtraTenth) {
