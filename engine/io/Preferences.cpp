@@ -1,5 +1,7 @@
 #include "engine/io/Preferences.h"
 
+#include "engine/io/SqliteRetry.h"
+
 #include "engine/core/Log.h"
 
 #include <sqlite3.h>
@@ -275,10 +277,10 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     std::string detail;
     std::string value;
     auto check = [&](const char* sql) {
-        rc = QueryText(db, sql, &value, &detail);
+        rc = RetryWhileBusy([&] { return QueryText(db, sql, &value, &detail); });
         return rc == SQLITE_OK;
     };
-    rc = QuickCheck(db, &value, &detail);
+    rc = RetryWhileBusy([&] { return QuickCheck(db, &value, &detail); });
     if (rc != SQLITE_OK) return refuse(Describe(path) + Diagnose(rc, detail) + untouched);
     if (value != "ok") return refuse(Describe(path) + ": is damaged (" + value + ")" + untouched);
     if (!check("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'prefs'"))
@@ -305,10 +307,15 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     if (!hasPrefs) {
         const std::string create = std::string("BEGIN IMMEDIATE; ") + kSchema + "; PRAGMA user_version = " +
                                    std::to_string(kSchemaVersion) + "; COMMIT;";
-        if (!Exec(db, create.c_str(), &detail)) {
+        // IF NOT EXISTS: another process may have made it since we looked.
+        const int created = RetryWhileBusy([&] {
+            if (Exec(db, create.c_str(), &detail)) return SQLITE_OK;
+            const int code = sqlite3_extended_errcode(db);
             Exec(db, "ROLLBACK", nullptr);
+            return code;
+        });
+        if (created != SQLITE_OK)
             return refuse(Describe(path) + ": cannot create the preferences table (" + detail + ")");
-        }
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 

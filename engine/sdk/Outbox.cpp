@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/io/SqliteRetry.h"
 
 namespace Engine {
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 // AUTOINCREMENT keeps sequence numbers from being reused once the newest
 // events were acknowledged and removed.
 constexpr const char* kCreate =
-    "CREATE TABLE outbox ("
+    "CREATE TABLE IF NOT EXISTS outbox ("
     " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
     " id TEXT NOT NULL UNIQUE,"
     " kind TEXT NOT NULL,"
@@ -171,37 +172,43 @@ std::unique_ptr<Outbox> Outbox::OpenFile(const std::string& path, std::string* e
     if (sqlite3_db_readonly(db, "main") == 1) return refuse("is read-only");
 
     std::string out;
-    if ((rc = Rows(db, "PRAGMA quick_check(4)", &out)) != SQLITE_OK || out != "ok") {
+    // Another process may be making the same new file: wait for its locks.
+    const auto rows = [&](const char* sql) { return RetryWhileBusy([&] { return Rows(db, sql, &out); }); };
+    if ((rc = rows("PRAGMA quick_check(4)")) != SQLITE_OK || out != "ok") {
         const bool notDb = (rc & 0xff) == SQLITE_NOTADB;
         return refuse(notDb ? "is not an SQLite database (" + out + ")" : "is damaged (" + out + ")");
     }
-    if (Rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN ('outbox', 'sqlite_sequence')",
-             &out) != SQLITE_OK)
+    if (rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN ('outbox', 'sqlite_sequence')") !=
+        SQLITE_OK)
         return refuse("cannot be read (" + out + ")");
     const std::string others = out;
-    if (Rows(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'outbox'", &out) != SQLITE_OK)
+    if (rows("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'outbox'") != SQLITE_OK)
         return refuse("cannot be read (" + out + ")");
     const bool hasTable = out == "1";
     if (!hasTable && !others.empty())
         return refuse("is an SQLite database of another program (tables " + others + "), not an outbox");
-    if (hasTable && Rows(db, "SELECT seq, id, kind, time_ms, payload FROM outbox LIMIT 0", &out) != SQLITE_OK)
+    if (hasTable && rows("SELECT seq, id, kind, time_ms, payload FROM outbox LIMIT 0") != SQLITE_OK)
         return refuse("has an outbox table of an unknown layout (" + out + ")");
-    if (Rows(db, "PRAGMA user_version", &out) != SQLITE_OK) return refuse("cannot be read (" + out + ")");
+    if (rows("PRAGMA user_version") != SQLITE_OK) return refuse("cannot be read (" + out + ")");
     if (std::atoi(out.c_str()) > kLayout) return refuse("was written by a newer version (layout " + out + ")");
 
-    if (Rows(db, "PRAGMA journal_mode = WAL", &out) != SQLITE_OK || out != "wal")
+    if (rows("PRAGMA journal_mode = WAL") != SQLITE_OK || out != "wal")
         return refuse("cannot use WAL journal mode (" + out + ")");
     if (Rows(db, "PRAGMA synchronous = FULL", &out) != SQLITE_OK) return refuse("cannot set synchronous mode (" + out + ")");
     if (!hasTable) {
         const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreate + "; PRAGMA user_version = " +
                                    std::to_string(kLayout) + "; COMMIT";
-        char* message = nullptr;
-        if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            const std::string why = message ? message : sqlite3_errmsg(db);
+        std::string why;
+        const int created = RetryWhileBusy([&] {
+            char* message = nullptr;
+            if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return SQLITE_OK;
+            const int code = sqlite3_extended_errcode(db);
+            why = message ? message : sqlite3_errmsg(db);
             sqlite3_free(message);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return refuse("cannot create the outbox table (" + why + ")");
-        }
+            return code;
+        });
+        if (created != SQLITE_OK) return refuse("cannot create the outbox table (" + why + ")");
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!exists) SyncFolder(file.parent_path());
