@@ -186,7 +186,10 @@ int RunPrefs(const Args& args) {
 
     LogToStderr logToStderr;
     std::string error;
-    std::unique_ptr<Engine::PreferencesStore> store = Engine::PreferencesStore::OpenFile(path, &error);
+    // list and get open the file read-only, so a read-only file or folder can still be read.
+    const bool reads = command == "list" || command == "get";
+    std::unique_ptr<Engine::PreferencesStore> store = reads ? Engine::PreferencesStore::OpenFileReadOnly(path, &error)
+                                                            : Engine::PreferencesStore::OpenFile(path, &error);
     if (!store) return 1;  // the store logged the reason, naming the file
 
     const std::string& key = words.size() > 1 ? words[1] : command;

@@ -1,6 +1,6 @@
 #include "engine/io/Preferences.h"
 
-#include "engine/io/SqliteRetry.h"
+#include "engine/io/SqliteFile.h"
 
 #include "engine/core/Log.h"
 
@@ -25,15 +25,19 @@ namespace fs = std::filesystem;
 
 // One row per key; `kind` says which value column is set, the other is NULL.
 // WITHOUT ROWID because the key is the only way rows are ever found.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
-    " int_value INTEGER,"
-    " text_value TEXT,"
-    " CHECK ((kind = 'int' AND int_value IS NOT NULL AND text_value IS NULL) OR"
-    "        (kind = 'string' AND text_value IS NOT NULL AND int_value IS NULL))"
-    ") WITHOUT ROWID";
+#define STROVA_PREFS_COLUMNS \
+    "(" \
+    " key TEXT PRIMARY KEY NOT NULL," \
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'string'))," \
+    " int_value INTEGER," \
+    " text_value TEXT," \
+    " CHECK ((kind = 'int' AND int_value IS NOT NULL AND text_value IS NULL) OR" \
+    "        (kind = 'string' AND text_value IS NOT NULL AND int_value IS NULL))" \
+    ") WITHOUT ROWID"
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs " STROVA_PREFS_COLUMNS;
+// In a read-only store of a file that never held a key.
+constexpr const char* kEmptySchema = "CREATE TEMP TABLE prefs " STROVA_PREFS_COLUMNS;
+#undef STROVA_PREFS_COLUMNS
 // Bumped when the layout changes; a newer file is refused rather than misread.
 constexpr int kSchemaVersion = 1;
 
@@ -204,6 +208,14 @@ bool PreferencesStore::PrepareAll(std::string* error) {
 }
 
 std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& path, std::string* error) {
+    return Open(path, error, false);
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::OpenFileReadOnly(const std::string& path, std::string* error) {
+    return Open(path, error, true);
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& path, std::string* error, bool readOnly) {
     auto fail = [&](const std::string& message) -> std::unique_ptr<PreferencesStore> {
         Log::Error(message);
         if (error) *error = message;
@@ -219,6 +231,9 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     const bool exists = fs::exists(status);
     if (exists && !fs::is_regular_file(status))
         return fail(Describe(path) + ": is not a regular file; pass the path of a preferences file");
+    if (readOnly && !exists) return fail(Describe(path) + ": does not exist");
+    if (const std::string problem = AccessProblem(sqlitePath, !readOnly); !problem.empty())
+        return fail(Describe(path) + ": cannot be opened: " + problem);
 
     // Folders this call creates; their entries are synced once the file exists.
     std::vector<fs::path> createdDirs;
@@ -246,9 +261,9 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     const bool hadShm = fs::exists(shmPath, ec);
 
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX |
-                      SQLITE_OPEN_EXRESCODE;
-    int rc = sqlite3_open_v2(sqlitePath.c_str(), &db, flags, nullptr);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (exists ? 0 : SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(ReadableUri(sqlitePath, readOnly && !hadWal).c_str(), &db, flags, nullptr);
     auto refuse = [&](const std::string& message) {
         // A refused file must stay byte-for-byte as it was: no checkpoint into
         // it on close.
@@ -269,7 +284,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(db, 5000);  // another process (strova prefs) may hold the write lock briefly
 
-    if (sqlite3_db_readonly(db, "main") == 1)
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
         return refuse(Describe(path) + ": is read-only; preferences could not be saved");
 
     // Checks run before anything is written, so a file we refuse is untouched.
@@ -297,6 +312,15 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     if (!check("PRAGMA user_version")) return refuse(Describe(path) + Diagnose(rc, detail) + untouched);
     if (std::atoi(value.c_str()) > kSchemaVersion)
         return refuse(Describe(path) + ": was written by a newer version (layout " + value + ")" + untouched);
+
+    if (readOnly) {
+        // A file that never held a key has no table yet: it lists as empty.
+        if (!hasPrefs && !Exec(db, kEmptySchema, &detail))
+            return refuse(Describe(path) + ": cannot be read (" + detail + ")");
+        std::unique_ptr<PreferencesStore> store(new PreferencesStore(db, path, registryKey));
+        if (!store->PrepareAll(&detail)) return fail(Describe(path) + ": cannot prepare statements (" + detail + ")");
+        return store;
+    }
 
     // WAL + FULL: a commit appends to the WAL and fsyncs it before returning.
     if (!check("PRAGMA journal_mode = WAL") || value != "wal")

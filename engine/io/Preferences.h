@@ -33,6 +33,10 @@ public:
     // file. On failure returns nullptr, logs the error and stores it in *error
     // when error is not null. A file may have only one store per process.
     static std::unique_ptr<PreferencesStore> OpenFile(const std::string& path, std::string* error);
+    // For commands that only read: never creates, converts or writes the
+    // file, so a read-only file or folder can still be listed. Writes
+    // through such a store fail.
+    static std::unique_ptr<PreferencesStore> OpenFileReadOnly(const std::string& path, std::string* error);
     static std::unique_ptr<PreferencesStore> OpenInMemory();
 
     // $XDG_DATA_HOME/strova/<id>/prefs.db when XDG_DATA_HOME is an absolute
@@ -76,6 +80,7 @@ private:
     enum Statement { GetStmt, HasStmt, SetIntStmt, SetStringStmt, DeleteStmt, DeleteAllStmt, FindStmt, ListStmt,
                      StatementCount };
 
+    static std::unique_ptr<PreferencesStore> Open(const std::string& path, std::string* error, bool readOnly);
     PreferencesStore(sqlite3* db, std::string path, std::string registeredPath);
     bool PrepareAll(std::string* error);
     PrefsResult RunWrite(Statement which, std::string_view what, std::string_view key);

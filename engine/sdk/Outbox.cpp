@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/io/SqliteRetry.h"
+#include "engine/io/SqliteFile.h"
 
 namespace Engine {
 

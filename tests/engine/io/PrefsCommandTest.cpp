@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Engine {
 namespace {
@@ -148,6 +154,61 @@ TEST(PrefsCommand, HelpAndDefaultLocation) {
     EXPECT_EQ(a.out, "5\n") << a.err;
     const CliRun b = Prefs({"--prefs", dir.File("strova/com.example.game/prefs.db"), "get", "skin"});
     EXPECT_EQ(b.out, "blue\n") << b.err;
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// Runs body in a child that cannot write files it does not own (root drops to
+// nobody), and returns its exit code.
+int AsUnprivileged(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+int Expect(bool ok, const std::string& what, const CliRun& r) {
+    if (!ok) std::fprintf(stderr, "%s: code %d, out '%s', err '%s'\n", what.c_str(), r.code, r.out.c_str(), r.err.c_str());
+    return ok ? 0 : 1;
+}
+
+TEST(PrefsCommand, ReadOnlyFilesAndFoldersAreListedAndRefusalsNameTheCause) {
+    TempDir dir;
+    const std::string path = dir.File("game/prefs.db");
+    ASSERT_EQ(Prefs({"--prefs", path, "set-int", "level", "3"}).code, 0);
+    // The folder and file stay the owner's: another user may read, not write.
+    std::filesystem::permissions(dir.File("game"), std::filesystem::perms(0755));
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    if (geteuid() != 0) {
+        std::filesystem::permissions(dir.File("game"), std::filesystem::perms(0555));
+        std::filesystem::permissions(path, std::filesystem::perms(0444));
+    }
+    EXPECT_EQ(AsUnprivileged([&] {
+                  const CliRun list = Prefs({"--prefs", path, "list"});
+                  const CliRun get = Prefs({"--prefs", path, "get", "level"});
+                  const CliRun set = Prefs({"--prefs", path, "set-int", "level", "4"});
+                  return Expect(list.code == 0 && list.out == "level = 3\n", "list", list) |
+                         Expect(get.code == 0 && get.out == "3\n", "get", get) |
+                         Expect(set.code == 1 && Has(set.err, "read-only"), "set-int", set);
+              }),
+              0);
+    std::filesystem::permissions(dir.File("game"), std::filesystem::perms(0755));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_EQ(AsUnprivileged([&] {
+                  const CliRun list = Prefs({"--prefs", path, "list"});
+                  return Expect(list.code == 1 && Has(list.err, "permission denied: the file cannot be read (mode 0000)"),
+                                "list of a mode-000 file", list);
+              }),
+              0);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
 }
 
 }  // namespace
