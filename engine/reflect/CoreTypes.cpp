@@ -1,4 +1,5 @@
 #include "engine/core/Instantiate.h"
+#include "engine/core/RunStats.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Bounds.h"
@@ -20,6 +21,14 @@ void RegisterCoreTypes(TypeRegistry& r) {
         .FieldAlias("localPosition", "position")
         .FieldAlias("localRotation", "rotation")
         .FieldAlias("localScale", "scale");
+    r.Component<RunStat>("Engine::RunStat")
+        .Field("_name", &RunStat::_name)
+        .Operation<void(int)>("Add", &RunStat::Add)
+        .Operation<void(float)>("Add", &RunStat::Add)
+        .Operation<void(int)>("Set", &RunStat::Set)
+        .Operation<void(float)>("Set", &RunStat::Set)
+        .Operation("SetText", &RunStat::SetText)
+        .Operation("Increment", &RunStat::Increment);
     r.Record<Rect>("Engine::Rect")
         .Field("x", &Rect::x)
         .Field("y", &Rect::y)
