@@ -27,6 +27,7 @@
 #include "engine/math/Vector4.h"
 #include "engine/reflect/Argument.h"
 #include "engine/reflect/BindableEvent.h"
+#include "engine/reflect/StateHash.h"
 
 #if __has_include("engine/math/AnimationCurve.h")
 #include "engine/math/AnimationCurve.h"
@@ -81,6 +82,8 @@ public:
     // Errors go to ctx at its current path; dst is then left as it was.
     virtual void Read(const Json& json, void* dst, ReadContext& ctx) const = 0;
     virtual void Copy(const void* src, void* dst, const CopyContext& ctx) const = 0;
+    // Feeds the value to a state hash (floats by their bits).
+    virtual void Hash(const void* value, StateHasher& h) const = 0;
     // A scratch value, for properties read through a setter.
     virtual std::shared_ptr<void> New() const = 0;
     virtual const ValueType* element() const { return nullptr; }
@@ -225,6 +228,8 @@ bool Record(const Json& j, void* dst, const std::type_info& type, ReadContext& c
 bool Fields(const Json& j, void* owner, const TypeInfo& type, ReadContext& ctx);
 void CopyFields(const TypeInfo& type, const void* srcOwner, void* dstOwner, const CopyContext& ctx);
 void CopyRecord(const void* src, void* dst, const std::type_info& type, const CopyContext& ctx);
+void HashRecord(const void* value, const std::type_info& type, StateHasher& h);
+void HashBindings(const BindableEventBase& event, StateHasher& h);
 bool Reference(const Json& j, ReadContext& ctx, const RefTarget& target, Object*& out);
 bool Bindings(const Json& j, ReadContext& ctx, const ArgSignature& eventValue,
               std::vector<BindableEventBase::PersistentCall>* out);
@@ -243,6 +248,7 @@ struct ValueTraits<bool> {
             bool v;
             if (Reading::Bool(j, ctx, v) && dst) *static_cast<bool*>(dst) = v;
         }
+        void Hash(const void* v, StateHasher& h) const override { h.U64(*static_cast<const bool*>(v) ? 1 : 0); }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -261,6 +267,9 @@ struct ValueTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
             const int64_t min = std::is_signed_v<I> ? static_cast<int64_t>(std::numeric_limits<I>::min()) : 0;
             if (!Reading::Integer(j, ctx, min, static_cast<uint64_t>(std::numeric_limits<I>::max()), s, u)) return;
             if (dst) *static_cast<I*>(dst) = std::is_signed_v<I> ? static_cast<I>(s) : static_cast<I>(u);
+        }
+        void Hash(const void* v, StateHasher& h) const override {
+            h.I64(static_cast<int64_t>(*static_cast<const I*>(v)));
         }
     };
     static const ValueType* Make() { return new Type(); }
@@ -282,6 +291,10 @@ struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
                 if (Reading::Number(j, ctx, v) && dst) *static_cast<F*>(dst) = static_cast<F>(v);
             }
         }
+        void Hash(const void* v, StateHasher& h) const override {
+            if constexpr (std::is_same_v<F, float>) h.Float(*static_cast<const F*>(v));
+            else h.Double(static_cast<double>(*static_cast<const F*>(v)));
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -295,6 +308,7 @@ struct ValueTraits<std::string> {
             std::string v;
             if (Reading::String(j, ctx, v) && dst) *static_cast<std::string*>(dst) = std::move(v);
         }
+        void Hash(const void* v, StateHasher& h) const override { h.Text(*static_cast<const std::string*>(v)); }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -315,6 +329,17 @@ struct VectorValueType final : TypedValueType<V> {
         out.y = v[1];
         if constexpr (N > 2) out.z = v[2];
         if constexpr (N > 3) out.w = v[3];
+    }
+    void Hash(const void* value, StateHasher& h) const override {
+        const V& v = *static_cast<const V*>(value);
+        const auto put = [&h](Elem e) {
+            if constexpr (std::is_same_v<Elem, float>) h.Float(e);
+            else h.I64(e);
+        };
+        put(v.x);
+        put(v.y);
+        if constexpr (N > 2) put(v.z);
+        if constexpr (N > 3) put(v.w);
     }
     const char* name_;
     const char* names_;
@@ -361,6 +386,13 @@ struct ValueTraits<Quaternion> {
             Quaternion q;
             if (Reading::Rotation(j, ctx, q) && dst) *static_cast<Quaternion*>(dst) = q;
         }
+        void Hash(const void* v, StateHasher& h) const override {
+            const auto& q = *static_cast<const Quaternion*>(v);
+            h.Float(q.x);
+            h.Float(q.y);
+            h.Float(q.z);
+            h.Float(q.w);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -374,6 +406,13 @@ struct ValueTraits<Color> {
         void Read(const Json& j, void* dst, ReadContext& ctx) const override {
             Color c;
             if (Reading::ColorValue(j, ctx, c) && dst) *static_cast<Color*>(dst) = c;
+        }
+        void Hash(const void* v, StateHasher& h) const override {
+            const auto& c = *static_cast<const Color*>(v);
+            h.Float(c.r);
+            h.Float(c.g);
+            h.Float(c.b);
+            h.Float(c.a);
         }
     };
     static const ValueType* Make() { return new Type(); }
@@ -389,6 +428,7 @@ struct ValueTraits<LayerMask> {
             int bits;
             if (Reading::Layers(j, ctx, bits) && dst) static_cast<LayerMask*>(dst)->value = bits;
         }
+        void Hash(const void* v, StateHasher& h) const override { h.I64(static_cast<const LayerMask*>(v)->value); }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -402,6 +442,18 @@ struct ValueTraits<AnimationCurve> {
         void Read(const Json& j, void* dst, ReadContext& ctx) const override {
             AnimationCurve c;
             if (Reading::Curve(j, ctx, c) && dst) *static_cast<AnimationCurve*>(dst) = std::move(c);
+        }
+        void Hash(const void* v, StateHasher& h) const override {
+            const auto& c = *static_cast<const AnimationCurve*>(v);
+            h.U64(c.keys().size());
+            for (const Keyframe& k : c.keys()) {
+                h.Float(k.time);
+                h.Float(k.value);
+                h.Float(k.inTangent);
+                h.Float(k.outTangent);
+            }
+            h.I64(static_cast<int64_t>(c.preWrapMode));
+            h.I64(static_cast<int64_t>(c.postWrapMode));
         }
     };
     static const ValueType* Make() { return new Type(); }
@@ -417,6 +469,9 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         void Read(const Json& j, void* dst, ReadContext& ctx) const override {
             int64_t v;
             if (Reading::Enum(j, ctx, typeid(E), v) && dst) *static_cast<E*>(dst) = static_cast<E>(v);
+        }
+        void Hash(const void* v, StateHasher& h) const override {
+            h.I64(static_cast<int64_t>(*static_cast<const E*>(v)));
         }
     };
     static const ValueType* Make() { return new Type(); }
@@ -454,6 +509,14 @@ struct ValueTraits<std::vector<V>> {
                 for (size_t i = 0; i < s.size(); ++i) element()->Copy(&s[i], &d[i], ctx);
             }
         }
+        void Hash(const void* value, StateHasher& h) const override {
+            const auto& v = *static_cast<const std::vector<V>*>(value);
+            h.U64(v.size());
+            for (size_t i = 0; i < v.size(); ++i) {
+                if constexpr (std::is_same_v<V, bool>) h.U64(v[i] ? 1 : 0);
+                else element()->Hash(&v[i], h);
+            }
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -480,6 +543,10 @@ struct ValueTraits<std::array<V, N>> {
             auto& d = *static_cast<std::array<V, N>*>(dst);
             for (size_t i = 0; i < N; ++i) element()->Copy(&s[i], &d[i], ctx);
         }
+        void Hash(const void* value, StateHasher& h) const override {
+            const auto& v = *static_cast<const std::array<V, N>*>(value);
+            for (size_t i = 0; i < N; ++i) element()->Hash(&v[i], h);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -500,6 +567,10 @@ struct ValueTraits<Ref<X>> {
         }
         void Copy(const void* src, void* dst, const CopyContext& ctx) const override {
             *static_cast<Ref<X>*>(dst) = Ref<X>(ctx.remap.Remap(static_cast<const Ref<X>*>(src)->Get()));
+        }
+        void Hash(const void* v, StateHasher& h) const override {
+            const X* target = static_cast<const Ref<X>*>(v)->Get();
+            h.Reference(target ? static_cast<const Object*>(target) : nullptr);
         }
     };
     static const ValueType* Make() { return new Type(); }
@@ -524,6 +595,8 @@ struct ValueTraits<Ev, std::enable_if_t<std::is_base_of_v<BindableEventBase, Ev>
         void Copy(const void* src, void* dst, const CopyContext& ctx) const override {
             CopyPersistentCalls(*static_cast<const Ev*>(src), *static_cast<Ev*>(dst), ctx.remap);
         }
+        // The bindings; run-time listeners are code, not state.
+        void Hash(const void* v, StateHasher& h) const override { Reading::HashBindings(*static_cast<const Ev*>(v), h); }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -551,6 +624,7 @@ struct RecordValueType final : TypedValueType<V> {
         // Registered fields again, so references inside get remapped.
         Reading::CopyRecord(src, dst, typeid(V), ctx);
     }
+    void Hash(const void* v, StateHasher& h) const override { Reading::HashRecord(v, typeid(V), h); }
 };
 
 // Any other class type is taken for a record; it must be registered with
