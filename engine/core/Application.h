@@ -46,6 +46,16 @@ public:
     virtual int Order() const { return 0; }
 };
 
+// How `strova play` runs a project: its default input script, what the one
+// outcome line shows and which outcomes count as success.
+struct PlaySettings {
+    std::string autoplay;                 // project-relative; empty: none
+    std::string autoplayFile;             // the same, resolved (set by the loader)
+    std::vector<std::string> outcome;     // stat names, in order
+    std::vector<std::string> success;     // outcome texts that exit 0; empty: any end does
+    double maxSeconds = 0;                // of game time; 0: the player's own limit
+};
+
 struct ProjectSettings {
     std::string applicationId = "com.strova.demo";
     std::string productName = "Strova";
@@ -66,6 +76,7 @@ struct ProjectSettings {
     std::string resourcesFolder;
     std::vector<std::string> assetFolders;
     std::string projectFolder;
+    PlaySettings play;
 };
 
 struct ApplicationOptions {

@@ -28,6 +28,11 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer);
 
+    // The "id" the object had in its scene file (empty for objects made in
+    // code or from templates); input scripts and tools name objects by it.
+    const std::string& fileId() const { return fileId_; }
+    void setFileId(std::string id) { fileId_ = std::move(id); }
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
@@ -77,6 +82,7 @@ private:
     Scene* scene_;
     Transform* transform_ = nullptr;
     std::string tag_ = "Untagged";
+    std::string fileId_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

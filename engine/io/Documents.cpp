@@ -692,6 +692,7 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
             out.components[i].push_back(o->transform());
         }
         out.objects[i] = o;
+        if (e.kind == FileKind::Scene && !node.id.empty()) o->setFileId(node.id);
         if (const std::string* tag = StringAt(j, "tag")) o->setTag(*tag);
         if (auto it = j.find("layer"); it != j.end()) {
             ReadContext scratch(registry);

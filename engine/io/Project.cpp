@@ -227,6 +227,44 @@ void ReadLayerCollision(const Json& v, ReadContext& ctx, ProjectSettings& out) {
     ctx.layerNames = saved;
 }
 
+// {"autoplay": "autoplay/win.json", "outcome": ["outcome", "frames"], "success": ["WIN"], "maxSeconds": 60}
+void ReadPlaySettings(const Json& v, ReadContext& ctx, PlaySettings& out) {
+    if (!v.is_object()) {
+        ctx.Expected("{\"autoplay\": path, \"outcome\": [stat names], \"success\": [outcomes], \"maxSeconds\": s}", v);
+        return;
+    }
+    const auto names = [&](const Json& list, std::vector<std::string>& dst) {
+        if (!list.is_array()) {
+            ctx.Expected("an array of names", list);
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            PathScope at(ctx, i);
+            std::string s;
+            if (!Reading::String(list[i], ctx, s)) continue;
+            if (s.empty()) ctx.Error("expected a name, got an empty string");
+            else dst.push_back(std::move(s));
+        }
+    };
+    for (const auto& [k, item] : v.items()) {
+        PathScope at(ctx, k);
+        if (k == "autoplay") {
+            Reading::String(item, ctx, out.autoplay);
+        } else if (k == "outcome") {
+            names(item, out.outcome);
+        } else if (k == "success") {
+            names(item, out.success);
+        } else if (k == "maxSeconds") {
+            double d = 0;
+            if (!Reading::Number(item, ctx, d)) continue;
+            if (d > 0 && d <= 86400) out.maxSeconds = d;
+            else ctx.Expected("seconds of game time, above 0 and at most 86400", item);
+        } else {
+            ctx.Error("unknown key '" + k + "' (expected autoplay, outcome, success, maxSeconds)");
+        }
+    }
+}
+
 }  // namespace
 
 bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out,
@@ -278,6 +316,8 @@ bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out
                 else if (k == "height") positiveInt(s, out.screenHeight);
                 else ctx.Error("unknown key '" + k + "' (expected width, height)");
             }
+        } else if (key == "play") {
+            ReadPlaySettings(v, ctx, out.play);
         } else if (key == "layerCollision") {
             layerCollision = &v;  // once every layer has its name
         } else if (key == "layers") {
@@ -330,7 +370,7 @@ bool ReadProjectSettings(const Json& doc, ReadContext& ctx, ProjectSettings& out
         } else {
             ctx.Error("unknown key '" + key +
                       "' of a project file (expected kind, applicationId, productName, version, scenes, assetFolders, "
-                      "resourcesFolder, layers, layerCollision, tags, screen, targetFrameRate, physicsStepLength)");
+                      "resourcesFolder, layers, layerCollision, tags, screen, targetFrameRate, physicsStepLength, play)");
         }
     }
     if (out.layerNames[0].empty()) out.layerNames[0] = "Default";
@@ -389,6 +429,15 @@ std::unique_ptr<Project> Project::Open(const fs::path& projectFile, std::vector<
                 if (!impl->Resolve(impl->canonicalFolder, f, full, why)) ctx.Error(why);
                 else if (!fs::is_directory(full, ec)) ctx.Error("no folder '" + f + "' in " + Generic(impl->folder));
             };
+            if (!impl->settings.play.autoplay.empty()) {
+                PathScope at(ctx, "play");
+                PathScope item(ctx, "autoplay");
+                std::string why;
+                if (DocEntry* e = impl->FindFile(impl->settings.play.autoplay, why))
+                    impl->settings.play.autoplayFile = e->full.string();
+                else
+                    ctx.Error(why);
+            }
             for (size_t i = 0; i < impl->settings.assetFolders.size(); ++i)
                 folderExists(impl->settings.assetFolders[i], "assetFolders", i, true);
             if (!impl->settings.resourcesFolder.empty())

@@ -82,17 +82,22 @@ TEST(ProjectFile, SettingsReachTheApplication) {
 TEST(ProjectFile, ErrorsAreListedAndNothingOpens) {
     ScratchData data;
     data.Write("project.json", R"({"kind": "project", "scenes": ["scenes/nope.json"], "screen": {"width": 0},
-        "layers": {"40": "Far"}, "assetFolders": ["../elsewhere"], "colour": "red"})");
+        "layers": {"40": "Far"}, "assetFolders": ["../elsewhere"], "colour": "red",
+        "play": {"autoplay": "../win.json", "maxSeconds": 0, "outcome": ["ok", 3], "speed": 2}})");
     std::vector<std::string> errors;
     EXPECT_EQ(Project::Open(data.dir() / "project.json", errors), nullptr);
     const std::string file = (data.dir() / "project.json").generic_string();
     EXPECT_EQ(errors, (std::vector<std::string>{
                           file + ": /colour: unknown key 'colour' of a project file (expected kind, applicationId, "
                                  "productName, version, scenes, assetFolders, resourcesFolder, layers, layerCollision, tags, screen, "
-                                 "targetFrameRate, physicsStepLength)",
+                                 "targetFrameRate, physicsStepLength, play)",
                           file + ": /layers/40: expected a layer number from 0 to 31, got \"40\"",
+                          file + ": /play/maxSeconds: expected seconds of game time, above 0 and at most 86400, got the integer 0",
+                          file + ": /play/outcome/1: expected a string, got the integer 3",
+                          file + ": /play/speed: unknown key 'speed' (expected autoplay, outcome, success, maxSeconds)",
                           file + ": /screen/width: expected an integer from 1 to 1048576, got the integer 0",
                           file + ": /scenes/0: no file 'scenes/nope.json' in " + data.dir().generic_string(),
+                          file + ": /play/autoplay: '../win.json' is refused: paths may not contain '..'",
                           file + ": /assetFolders/0: '../elsewhere' is refused: paths may not contain '..'",
                       }));
 }
