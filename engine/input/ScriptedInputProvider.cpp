@@ -1,11 +1,42 @@
 #include "engine/input/ScriptedInputProvider.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/DataAsset.h"
+#include "engine/core/Guard.h"
+#include "engine/core/RunStats.h"
+#include "engine/core/Scenes.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace Engine {
 
 ScriptedInputProvider::ScriptedInputProvider(PointerRecording recording, bool loop)
     : recording_(std::move(recording)), hasRecording_(true), loop_(loop) {}
+
+ScriptedInputProvider::ScriptedInputProvider(AutoplayScript script, AutoplayHost* host)
+    : script_(std::move(script)), host_(host), hasScript_(true) {}
+
+void ScriptedInputProvider::SetRecording(PointerRecording recording, bool loop) {
+    recording_ = std::move(recording);
+    hasRecording_ = true;
+    loop_ = loop;
+}
+
+SceneObject* FindObjectByFileId(std::string_view id) {
+    SceneObject* inactive = nullptr;
+    SceneObject* found = nullptr;
+    Scenes::ForEachLoaded([&](Scene& s) {
+        for (const auto& o : s.objects()) {
+            if (found || !o || o->IsDestroying() || o->fileId() != id) continue;
+            if (o->activeInHierarchy()) found = o.get();
+            else if (!inactive) inactive = o.get();
+        }
+    });
+    return found ? found : inactive;
+}
 
 ScriptedInputProvider& ScriptedInputProvider::Add(const Event& event) {
     events_.push_back(event);
@@ -39,6 +70,7 @@ ScriptedInputProvider& ScriptedInputProvider::KeyPress(int frame, KeyCode key) {
 
 bool ScriptedInputProvider::finished() const {
     if (firstPending_ < events_.size()) return false;
+    if (hasScript_ && step_ < script_.steps.size() && failure_.empty()) return false;
     if (!hasRecording_) return true;
     // One frame past the end, in which a held pointer is let go.
     return !loop_ && frame_ > static_cast<int>(recording_.frames.size());
@@ -91,8 +123,265 @@ void ScriptedInputProvider::Sample(InputFrame& frame) {
         frame.Apply(e.event);
     }
     while (firstPending_ < events_.size() && applied_[firstPending_]) ++firstPending_;
+    if (hasScript_) RunScript(frame, now);
     frame.CountPointerAsTouch();
     ++frame_;
+}
+
+// ---------------------------------------------------------------- scripts
+
+using StepKind = AutoplayStep::Kind;
+
+namespace {
+bool IsPointerStep(StepKind k) {
+    return k == StepKind::Tap || k == StepKind::Swipe || k == StepKind::Hold || k == StepKind::Drag;
+}
+bool Holds(const std::vector<std::string>& states, std::string_view state) {
+    return !state.empty() && std::find(states.begin(), states.end(), state) != states.end();
+}
+}  // namespace
+
+void ScriptedInputProvider::RestartScript() { restartPending_ = true; }
+
+bool ScriptedInputProvider::EndReached() const {
+    const AutoplayEnd& end = script_.end;
+    switch (end.kind) {
+        case AutoplayEnd::Kind::None: return false;
+        case AutoplayEnd::Kind::State: return host_ && Holds(end.states, host_->GameState());
+        case AutoplayEnd::Kind::Frames: return scriptFrames_ >= end.frames;
+        case AutoplayEnd::Kind::Stat: return RunStats::Has(end.stat) && RunStats::Get(end.stat) >= end.reaches;
+    }
+    return false;
+}
+
+void ScriptedInputProvider::Fail(const AutoplayStep& step, const std::string& why) {
+    failure_ = script_.file + ": " + step.where + ": " + Describe(step) + ": " + why;
+}
+
+// A replay's pointer comes from the recording; the script's steps then only
+// keep their time, so waits and calls fall on the same frames.
+void ScriptedInputProvider::Pointer(InputFrame& frame, InputEvent::Kind kind, const Vector2& at) {
+    if (kind == InputEvent::Kind::PointerDown) scriptPointerDown_ = true;
+    if (kind == InputEvent::Kind::PointerUp) scriptPointerDown_ = false;
+    if (hasRecording_) return;
+    frame.Apply({kind, at, 0});
+}
+
+void ScriptedInputProvider::RunScript(InputFrame& frame, double now) {
+    if (restartPending_) {
+        restartPending_ = false;
+        if (scriptPointerDown_) Pointer(frame, InputEvent::Kind::PointerUp, frame.pointerPosition);
+        step_ = 0;
+        stepStarted_ = false;
+        scriptFrames_ = 0;
+        failure_.clear();
+    }
+    ++scriptFrames_;
+    while (step_ < script_.steps.size() && failure_.empty()) {
+        const AutoplayStep& s = script_.steps[step_];
+        if (!stepStarted_) {
+            stepStarted_ = true;
+            stepStart_ = now;
+            stepFrames_ = 0;
+            if (!BeginStep(s)) return;
+        }
+        const bool done = AdvanceStep(s, frame, now - stepStart_);
+        ++stepFrames_;
+        if (!done) return;
+        ++step_;
+        stepStarted_ = false;
+        // The next step starts in the next frame, so a pointer step's last
+        // sample is seen on its own.
+        if (IsPointerStep(s.kind)) return;
+    }
+}
+
+bool ScriptedInputProvider::Resolve(const AutoplayPoint& p, Vector2& out, std::string& error) {
+    switch (p.space) {
+        case AutoplayPoint::Space::Screen: out = Vector2(p.value.x, p.value.y); return true;
+        case AutoplayPoint::Space::World:
+            if (!host_) {
+                error = "world points need a camera, and nothing answers for one";
+                return false;
+            }
+            return host_->WorldToScreen(p.value, out, error);
+        case AutoplayPoint::Space::Object: {
+            SceneObject* o = FindObjectByFileId(p.object);
+            if (!o) {
+                error = "no object with id '" + p.object + "' in the loaded scenes";
+                return false;
+            }
+            if (!host_) {
+                error = "objects are found on the screen through the UI or a camera, and nothing answers for them";
+                return false;
+            }
+            return host_->ScreenPointOf(*o, out, error);
+        }
+    }
+    return false;
+}
+
+bool ScriptedInputProvider::BeginStep(const AutoplayStep& s) {
+    std::string error;
+    if (IsPointerStep(s.kind)) {
+        path_.clear();
+        for (const AutoplayPoint& p : s.points) {
+            Vector2 at;
+            if (!Resolve(p, at, error)) {
+                Fail(s, error);
+                return false;
+            }
+            path_.push_back(at);
+        }
+        if (s.kind == StepKind::Swipe && s.relative) path_.push_back(path_.front() + Vector2(s.by.x, s.by.y));
+        return true;
+    }
+    if (s.kind == StepKind::WaitState && !host_) {
+        Fail(s, "the game has no state to wait for");
+        return false;
+    }
+    if (s.kind == StepKind::WaitChannel) {
+        if (!host_ || !host_->WatchChannel(s.channel, error)) {
+            Fail(s, host_ ? error : "nothing answers for channels");
+            return false;
+        }
+        channelBaseline_ = host_->ChannelRaises(s.channel);
+    }
+    return true;
+}
+
+// Along the path by length, t from 0 to 1.
+Vector2 ScriptedInputProvider::PathPoint(double t) const {
+    if (path_.size() == 1) return path_.front();
+    double total = 0;
+    for (size_t i = 1; i < path_.size(); ++i) total += (path_[i] - path_[i - 1]).magnitude();
+    if (!(total > 0)) return path_.back();
+    double left = std::clamp(t, 0.0, 1.0) * total;
+    for (size_t i = 1; i < path_.size(); ++i) {
+        const double len = (path_[i] - path_[i - 1]).magnitude();
+        if (left <= len && len > 0) return Vector2::Lerp(path_[i - 1], path_[i], static_cast<float>(left / len));
+        left -= len;
+    }
+    return path_.back();
+}
+
+bool ScriptedInputProvider::AdvanceStep(const AutoplayStep& s, InputFrame& frame, double elapsed) {
+    using K = InputEvent::Kind;
+    switch (s.kind) {
+        case StepKind::Tap:
+            // Down in one frame, up in the next, as a quick finger does.
+            Pointer(frame, stepFrames_ == 0 ? K::PointerDown : K::PointerUp, path_.front());
+            return stepFrames_ > 0;
+        case StepKind::Swipe:
+        case StepKind::Hold:
+        case StepKind::Drag: {
+            if (stepFrames_ == 0) {
+                Pointer(frame, K::PointerDown, path_.front());
+                return false;
+            }
+            const double t = s.seconds > 0 ? (elapsed + 1e-9) / s.seconds : 1.0;
+            const Vector2 at = PathPoint(t);
+            Pointer(frame, t >= 1.0 ? K::PointerUp : K::PointerMove, at);
+            return t >= 1.0;
+        }
+        case StepKind::Call: RunCall(s); return failure_.empty();
+        case StepKind::WaitFrames: return stepFrames_ >= s.frames;
+        case StepKind::WaitSeconds: return elapsed + 1e-9 >= s.seconds;
+        case StepKind::WaitState:
+        case StepKind::WaitChannel: {
+            const bool met = s.kind == StepKind::WaitState ? Holds(s.states, host_->GameState())
+                                                           : host_->ChannelRaises(s.channel) > channelBaseline_;
+            if (met) return true;
+            if (s.timeout >= 0 && elapsed > s.timeout + 1e-9) {
+                char text[64];
+                std::snprintf(text, sizeof text, "timed out after %g s", s.timeout);
+                Fail(s, text);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+// The overload whose argument kind fits the value, in the order bindings use.
+const OperationInfo* PickOperation(const std::vector<const OperationInfo*>& ops, const Json& arg, ArgValue& value) {
+    const auto find = [&](ArgKind kind) -> const OperationInfo* {
+        for (const OperationInfo* op : ops)
+            if (op->arg.kind == kind) return op;
+        return nullptr;
+    };
+    if (arg.is_null()) return find(ArgKind::None);
+    if (arg.is_boolean()) {
+        value = ArgValue::Bool(arg.get<bool>());
+        return find(ArgKind::Bool);
+    }
+    if (arg.is_number_integer()) {
+        if (const OperationInfo* op = find(ArgKind::Int)) {
+            value = ArgValue::Int(arg.get<int64_t>());
+            return op;
+        }
+        if (const OperationInfo* op = find(ArgKind::Float)) {
+            value = ArgValue::Float(arg.get<float>());
+            return op;
+        }
+        value = ArgValue::Enum(arg.get<int64_t>());
+        return find(ArgKind::Enum);
+    }
+    if (arg.is_number()) {
+        value = ArgValue::Float(arg.get<float>());
+        return find(ArgKind::Float);
+    }
+    if (arg.is_string()) {
+        if (const OperationInfo* op = find(ArgKind::String)) {
+            value = ArgValue::String(arg.get<std::string>());
+            return op;
+        }
+        for (const OperationInfo* op : ops) {
+            if (op->arg.kind != ArgKind::Enum || !op->arg.enumType) continue;
+            const TypeInfo* e = TypeRegistry::Global().Find(*op->arg.enumType);
+            if (const TypeInfo::EnumValue* v = e ? e->FindEnumValue(arg.get<std::string>()) : nullptr) {
+                value = ArgValue::Enum(v->value);
+                return op;
+            }
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+void ScriptedInputProvider::RunCall(const AutoplayStep& s) {
+    const TypeRegistry& registry = TypeRegistry::Global();
+    Object* target = nullptr;
+    const TypeInfo* type = nullptr;
+    if (!s.asset.empty()) {
+        target = Assets::Find(s.asset);
+        if (!target) return Fail(s, "no loaded asset named '" + s.asset + "'");
+        type = registry.TypeOf(*target);
+    } else {
+        SceneObject* o = FindObjectByFileId(s.target);
+        if (!o) return Fail(s, "no object with id '" + s.target + "' in the loaded scenes");
+        if (s.component.empty()) {
+            target = o;
+            type = registry.Find<SceneObject>();
+        } else {
+            type = registry.Find(s.component);
+            if (!type) return Fail(s, "unknown component type '" + s.component + "'");
+            for (const auto& c : o->components())
+                if (c && !c->IsDestroying() && type->IsInstance(c.get())) {
+                    target = c.get();
+                    break;
+                }
+            if (!target) return Fail(s, "'" + s.target + "' has no " + s.component);
+        }
+    }
+    if (!type) return Fail(s, "the target's type is not registered");
+    ArgValue value;
+    const OperationInfo* op = PickOperation(type->FindOperations(s.operation), s.arg, value);
+    if (!op) return Fail(s, "no operation " + s.operation + " of " + type->name() + " takes " +
+                                (s.arg.is_null() ? std::string("no argument") : s.arg.dump()));
+    // Like a bound call: an exception is logged and ends only this call.
+    Guarded(target, "autoplay call " + s.operation, [&] { op->invoke(*target, value); });
 }
 
 }  // namespace Engine
