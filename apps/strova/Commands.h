@@ -8,10 +8,6 @@ namespace StrovaCli {
 
 using Args = std::vector<std::string>;
 
-// A path under games/ as it exists from here: the working folder first, then
-// the source tree the program was built from.
-std::string GamesPath(const std::string& relative);
-
 int RunPlay(const Args& args);
 int RunPrefs(const Args& args);
 int RunValidate(const Args& args);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "apps/strova/AllTypes.h"
-#include "apps/strova/Commands.h"
 #include "engine/core/Core.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -64,10 +63,6 @@ void RegisterDemoTypes(TypeRegistry& r) {
         .Field("delay", &Spawner::delay)
         .Field("lifetime", &Spawner::lifetime)
         .Field("spawnPosition", &Spawner::spawnPosition);
-}
-
-std::unique_ptr<Project> OpenDemoProject(std::vector<std::string>& errors) {
-    return Project::Open(GamesPath("demo/project.json"), errors, AllTypes());
 }
 
 }  // namespace StrovaCli

@@ -14,7 +14,5 @@ class TypeRegistry;
 namespace StrovaCli {
 
 void RegisterDemoTypes(Engine::TypeRegistry& registry);
-// Opens games/demo/project.json (from the working folder, else the source tree).
-std::unique_ptr<Engine::Project> OpenDemoProject(std::vector<std::string>& errors);
 
 }  // namespace StrovaCli

@@ -1,143 +1,110 @@
-// strova play [GAME] [OPTIONS]: a headless run of the frame loop. The runner
-// game plays levels from the persisted state; the demo runs a code-built scene.
+// strova play [GAME | PROJECT] [OPTIONS]: the options of a run.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
-#include "apps/strova/DemoScene.h"
-#include "apps/strova/PlayView.h"
-#include "apps/strova/RunnerPlay.h"
-#include "engine/core/Core.h"
+#include "apps/strova/Play.h"
+#include "engine/core/Log.h"
 
 namespace StrovaCli {
 
 namespace {
-void PlayUsage(std::FILE* out) {
-    std::fputs(
-        "Usage: strova play [GAME] [--frames N] [--seed N] [--levels N] [--prefs PATH | --fresh] [--project FILE]\n"
-        "  GAME           the game to play: runner (default) or demo\n"
-        "  --frames N     runner: the most frames a level may take (default 3600); demo: frames to run (default 12)\n"
-        "  --seed N       seed of the random engine (default 1); the run is headless and deterministic\n"
-        "  --levels N     runner: levels to play in a row, each next one from its window's button (default 3)\n"
-        "  --prefs PATH   runner: the preferences store to play from and save to (default: the installation's);\n"
-        "                 the analytics and social outboxes go beside it\n"
-        "  --fresh        runner: start from an empty temporary store that is thrown away afterwards\n"
-        "  --project FILE runner: the project file (default games/runner/project.json)\n",
-        out);
-    std::fputs(kPlayViewUsage, out);
+// Digits only: strtoull would take "-1" for the largest value.
+bool ParseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
+    out = v;
+    return true;
 }
-
-bool ParseInt(const std::string& text, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(text.c_str(), &end, 10);
-    return !text.empty() && end && *end == '\0';
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto side = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(t);
+        return out > 0 && out <= 8192;
+    };
+    return side(text.substr(0, x), w) && side(text.substr(x + 1), h);
 }
 }  // namespace
 
 int RunPlay(const Args& args) {
-    std::string game = "runner";
-    long long frames = -1, seed = 1, levels = 3;
-    RunnerPlayOptions runner;
-    PlayView view;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (const int viewed = ParseViewOption(args, i, view); viewed != 0) {
-            if (viewed < 0) return 2;
-            continue;
-        }
-        if (a == "--help" || a == "-h") {
-            PlayUsage(stdout);
-            return 0;
-        }
-        if (a == "--frames" || a == "--seed" || a == "--levels") {
-            long long v = 0;
-            if (i + 1 >= args.size() || !ParseInt(args[i + 1], v) || v < 0 || (a != "--seed" && v > 1000000000)) {
-                std::fprintf(stderr, "strova play: %s needs a non-negative whole number\n", a.c_str());
-                return 2;
-            }
-            (a == "--frames" ? frames : a == "--seed" ? seed : levels) = v;
-            ++i;
-        } else if (a == "--prefs" || a == "--project") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                std::fprintf(stderr, "strova play: %s needs a path\n", a.c_str());
-                return 2;
-            }
-            (a == "--prefs" ? runner.prefsPath : runner.project) = args[++i];
-        } else if (a == "--fresh") {
-            runner.fresh = true;
-        } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "strova play: unknown option '%s'\n", a.c_str());
-            PlayUsage(stderr);
-            return 2;
-        } else {
-            game = a;
-        }
-    }
-    if (game != "demo" && game != "runner") {
-        std::fprintf(stderr, "strova play: unknown game '%s' (available: runner, demo)\n", game.c_str());
+    PlayOptions o;
+    CLI::App app("Plays a game: any folder under games/ holding a project.json (by name), or a project\n"
+                 "file or folder by path. Headless runs are deterministic: the same data, input and seed\n"
+                 "give the same run. Exit status: 0 the run reached its end, 1 it failed or timed out,\n"
+                 "2 bad usage.",
+                 "strova play");
+    app.add_option("game", o.game, "game name or project path (default: runner)");
+    auto* window = app.add_flag("--window", o.window,
+                                "play in a window (the default with a display): mouse and touch are the pointer,\n"
+                                "F1 the inspector; changed files reload the scene");
+    auto* headless = app.add_flag("--headless", o.headless, "run without a window (the default without a display)");
+    window->excludes(headless);
+    app.add_option("--scene", o.scene, "start at this scene of the build list");
+    app.add_option("--levels", o.levels, "levels to play in a row (games with levels; default 3)")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--frames", o.frames,
+                   "games with levels: the most frames a level may take; others: frames to run\n"
+                   "(default: the project's maxSeconds, else 60 s of frames)")
+        ->check(CLI::Range(0, 1 << 30));
+    auto* input = app.add_option("--input", o.input, "an input script (default: the project's autoplay)");
+    auto* record = app.add_option("--record", o.record, "save the run's pointer samples to FILE (also on Ctrl-C)");
+    auto* replay = app.add_option("--replay", o.replay, "drive the pointer from a recording made with --record");
+    record->excludes(replay);
+    (void)input;
+    std::string seed;
+    app.add_option("--seed", seed, "seed of the random engine, 0 to 18446744073709551615 (default 1)");
+    auto* prefs = app.add_option("--prefs", o.prefs, "the preferences store to play from and save to");
+    auto* fresh = app.add_flag("--fresh", o.fresh, "start from an empty store that is thrown away");
+    prefs->excludes(fresh);
+    auto* shot = app.add_option("--screenshot", o.screenshot, "write a PNG of a frame, drawn off-screen");
+    app.add_option("--at", o.screenshotAt, "the frame --screenshot takes (default: the last)")
+        ->needs(shot)
+        ->check(CLI::Range(1, 1 << 30));
+    auto* shots = app.add_option("--shots", o.shotsDir, "write DIR/frame-NNNNNN.png every --every frames, off-screen");
+    app.add_option("--every", o.shotsEvery, "frames between two --shots pictures")
+        ->needs(shots)
+        ->check(CLI::Range(1, 1 << 30));
+    std::string size;
+    app.add_option("--size", size, "the drawing size WIDTHxHEIGHT in pixels (default: the project's screen)");
+    app.add_flag("--json", o.json, "print the run as one JSON document");
+    app.add_flag("--hash", o.hash, "print a hash of the final scene state");
+    app.add_option("--hash-every", o.hashEvery, "print the state hash every N frames")->check(CLI::Range(1, 1 << 30));
+    app.add_flag("--quiet", o.quiet, "print nothing but errors (and --hash)");
+    if (auto code = ParseArgs(app, args)) return *code;
+    if (!seed.empty() && !ParseSeed(seed, o.seed)) {
+        std::fprintf(stderr, "strova play: --seed: '%s' is not a whole number from 0 to %llu\n", seed.c_str(),
+                     static_cast<unsigned long long>(std::numeric_limits<uint64_t>::max()));
         return 2;
     }
-    if (runner.fresh && !runner.prefsPath.empty()) {
-        std::fprintf(stderr, "strova play: --fresh and --prefs exclude each other\n");
+    if (!size.empty() && !ParseSize(size, o.width, o.height)) {
+        std::fprintf(stderr, "strova play: --size needs WIDTHxHEIGHT in pixels (up to 8192), got '%s'\n", size.c_str());
+        return 2;
+    }
+    if (!o.shotsDir.empty() && o.shotsEvery <= 0) {
+        std::fprintf(stderr, "strova play: --shots needs --every N\n");
         return 2;
     }
 
-    Engine::Log::SetSink([](Engine::LogLevel level, std::string_view text) {
-        std::FILE* out = level == Engine::LogLevel::Info ? stdout : stderr;
-        if (level == Engine::LogLevel::Info)
-            std::fprintf(out, "%.*s\n", static_cast<int>(text.size()), text.data());
-        else
-            std::fprintf(out, "%s: %.*s\n", Engine::ToString(level), static_cast<int>(text.size()), text.data());
+    // Log lines of the game go with the output, warnings and errors to stderr.
+    Engine::Log::Sink previous = Engine::Log::SetSink([&o](Engine::LogLevel level, std::string_view text) {
+        if (level == Engine::LogLevel::Info) {
+            if (!o.quiet && !o.json) std::fprintf(stdout, "%.*s\n", static_cast<int>(text.size()), text.data());
+            return;
+        }
+        std::fprintf(stderr, "%s: %.*s\n", Engine::ToString(level), static_cast<int>(text.size()), text.data());
     });
-    std::string viewError;
-    std::unique_ptr<Engine::Viewer> viewer;
-    const auto openViewer = [&](const Engine::ProjectSettings& settings) {
-        viewer = OpenPlayViewer(view, settings, viewError);
-        if (!viewError.empty()) std::fprintf(stderr, "strova play: %s\n", viewError.c_str());
-        return viewError.empty();
-    };
-    if (game == "runner") {
-        runner.openViewer = openViewer;
-        runner.viewer = &viewer;
-        runner.levels = static_cast<int>(levels);
-        if (frames >= 0) runner.maxFramesPerLevel = static_cast<int>(frames);
-        runner.seed = static_cast<uint64_t>(seed);
-        return PlayRunner(runner, stdout);
-    }
-    if (frames < 0) frames = 12;
-
-    std::vector<std::string> errors;
-    auto project = OpenDemoProject(errors);
-    if (!project) {
-        for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        return 1;
-    }
-    project->MakeCurrent();
-    if (!openViewer(project->settings())) return 1;
-    Engine::ApplicationOptions options;
-    options.seed = static_cast<uint64_t>(seed);
-    options.seeded = true;
-    if (viewer) options.clock = viewer->MakeClock();
-    int ran = 0;
-    double gameTime = 0;
-    bool shown = true;
-    {
-        Engine::Application app(project->settings(), std::move(options));
-        if (viewer) viewer->Begin(app);
-        if (!app.Start()) return 1;
-        // A window stays open until it is closed.
-        const bool endless = viewer && view.window;
-        while (!app.quitRequested() && (endless || ran < frames) && !(viewer && viewer->WantsQuit())) {
-            app.RunFrame();
-            ++ran;
-            if (viewer) viewer->AfterFrame(app, ran);
-        }
-        if (viewer) shown = viewer->End(app);
-        gameTime = Engine::Time::timeAsDouble();
-    }
-    std::printf("frames run: %d (game time %.3f s)\n", ran, gameTime);
-    return shown ? 0 : 1;
+    const int status = Play(o, stdout, stderr);
+    Engine::Log::SetSink(std::move(previous));
+    return status;
 }
 
 }  // namespace StrovaCli

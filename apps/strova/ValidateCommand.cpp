@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/strova/Commands.h"
+#include "engine/input/AutoplayScript.h"
 #include "engine/io/JsonFile.h"
 #include "engine/io/Project.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -25,12 +26,19 @@ namespace {
 
 const char* const kValidateUsage =
     "Usage: strova validate PROJECT_OR_FILE...\n"
-    "Checks each project file (its scenes and every file in its asset and resources folders),\n"
-    "scene, template or asset file, and each folder's JSON files, without running anything.\n"
+    "Checks each project file (its scenes, its input script and every file in its asset and\n"
+    "resources folders), scene, template, asset or input-script file, and each folder's JSON\n"
+    "files, without running anything.\n"
     "Files are checked in the project whose project.json is nearest above them.\n"
     "Prints every error, one a line (file: /json/path: what was expected and found), and a\n"
     "warning for each required reference left empty (warning: file: /json/path: ...);\n"
     "exits 0 when there are no errors (warnings or not), 1 when there are, 2 on bad usage.\n";
+
+bool IsScript(const fs::path& file) {
+    std::vector<std::string> ignored;
+    auto doc = Engine::ReadJsonFile(file, file.generic_string(), ignored);
+    return doc && Engine::AutoplayScript::IsScript(*doc);
+}
 
 bool IsProjectFile(const fs::path& file) {
     std::vector<std::string> ignored;
@@ -75,7 +83,18 @@ public:
 
     void Check(const fs::path& file) {
         std::vector<std::string> errors, warnings;
-        if (Engine::Project* p = ProjectFor(file, errors)) p->CheckFile(Friendly(file), errors, &warnings);
+        if (IsScript(file)) {
+            Engine::AutoplayScript script;
+            Engine::AutoplayScript::LoadFile(Friendly(file), script, errors, &StrovaCli::AllTypes());
+        } else if (Engine::Project* p = ProjectFor(file, errors)) {
+            p->CheckFile(Friendly(file), errors, &warnings);
+            // A project's default input script is part of it.
+            const std::string& autoplay = p->settings().play.autoplayFile;
+            if (IsProjectFile(file) && !autoplay.empty()) {
+                Engine::AutoplayScript script;
+                Engine::AutoplayScript::LoadFile(Friendly(autoplay), script, errors, &StrovaCli::AllTypes());
+            }
+        }
         for (auto& e : errors)
             if (printed_.insert(e).second) std::printf("%s\n", e.c_str());
         for (auto& w : warnings)

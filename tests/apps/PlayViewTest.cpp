@@ -1,5 +1,5 @@
-// Screenshots do not change the game: a run that draws off-screen prints
-// exactly what the same headless run prints, and writes its pictures.
+// Screenshots do not change the game: a run that draws off-screen reports
+// exactly what the same headless run reports, and writes its pictures.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -34,7 +34,7 @@ TEST(PlayView, ScreenshotsLeaveTheRunAsItIsHeadless) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         int code = 0;
-        const std::string out = Play({"runner", "--fresh", "--headless"}, code);
+        const std::string out = Play({"runner", "--fresh", "--headless", "--json"}, code);
         std::ofstream(headlessOut) << out;
         _exit(code);
     }
@@ -46,12 +46,12 @@ TEST(PlayView, ScreenshotsLeaveTheRunAsItIsHeadless) {
     const std::string headless((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int rc = 0;
     const std::string shot = (folder / "end.png").string();
-    const std::string viewed = Play({"runner", "--fresh", "--size", "90x160", "--screenshot", shot, "--shots",
+    const std::string viewed = Play({"runner", "--fresh", "--json", "--size", "90x160", "--screenshot", shot, "--shots",
                                      (folder / "seq").string(), "--every", "400"},
                                     rc);
     EXPECT_EQ(rc, 0) << viewed;
     EXPECT_EQ(viewed, headless);
-    EXPECT_NE(headless.find("outcome WIN"), std::string::npos) << headless;
+    EXPECT_NE(headless.find("\"outcome\": \"WIN\""), std::string::npos) << headless;
     EXPECT_GT(fs::file_size(shot), 0u);
     EXPECT_TRUE(fs::exists(folder / "seq" / "frame-000400.png"));
     EXPECT_TRUE(fs::exists(folder / "seq" / "frame-001200.png"));

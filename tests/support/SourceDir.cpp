@@ -10,3 +10,12 @@ std::filesystem::path SourceDir() {
 }
 
 }  // namespace StrovaTest
+
+namespace {
+// Programs under test find games through STROVA_GAMES (the binary does not
+// know the source tree); every test program sees this tree's games/.
+const bool kGamesSet = [] {
+    ::setenv("STROVA_GAMES", (StrovaTest::SourceDir() / "games").c_str(), 0);
+    return true;
+}();
+}  // namespace

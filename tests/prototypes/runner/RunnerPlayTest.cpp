@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ struct PlayRun {
 };
 
 PlayRun Play(const fs::path& folder, std::vector<std::string> extra) {
-    std::vector<std::string> args{"runner", "--headless", "--prefs", (folder / "prefs.db").string()};
+    std::vector<std::string> args{"runner", "--headless", "--json", "--prefs", (folder / "prefs.db").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     PlayRun run;
     Strova::ServiceContainer::ResetForTests();  // each run is a process of its own
@@ -40,12 +39,11 @@ PlayRun Play(const fs::path& folder, std::vector<std::string> extra) {
     run.rc = StrovaCli::RunPlay(args);
     run.out = testing::internal::GetCapturedStdout();
     Engine::Log::SetSink(&Engine::Log::DefaultSink);
-    static const std::regex line(
-        R"(level (\d+) recipe \S+ outcome (\w+) score (\d+) coins (\d+) multiplier (\d+) wallet (\d+) frames \d+)");
-    for (std::sregex_iterator it(run.out.begin(), run.out.end(), line), end; it != end; ++it) {
-        const auto& m = *it;
-        run.levels.push_back({std::stoi(m[1]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6]), m[2]});
-    }
+    const auto doc = nlohmann::json::parse(run.out, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("levels")) return run;
+    for (const auto& l : doc["levels"])
+        run.levels.push_back({l["level"].get<int>(), l["score"].get<int>(), l.value("coins", 0),
+                              l["multiplier"].get<int>(), l.value("wallet", 0), l["outcome"].get<std::string>()});
     return run;
 }
 
