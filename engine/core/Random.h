@@ -34,6 +34,8 @@ public:
     // A random 128-bit identifier (version 4 layout).
     static Guid NewGuid();
     static uint64_t NextU64();
+    // The generator's state word i (0..3), for hashes of a run's state.
+    static uint64_t StateWord(int i) { return s_[i & 3]; }
 
 private:
     static inline uint64_t seed_ = 0x5EED;

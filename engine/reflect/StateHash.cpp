@@ -6,6 +6,7 @@
 
 #include "engine/core/DataAsset.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -112,6 +113,8 @@ uint64_t HashSceneState(const TypeRegistry& registry) {
         h.Text(label);
         if (const TypeInfo* t = registry.TypeOf(*a)) h.Fields(*t, static_cast<const Object*>(a));
     }
+    // Where the random engine is: the draws still to come are state too.
+    for (int i = 0; i < 4; ++i) h.U64(Random::StateWord(i));
     return h.value();
 }
 

@@ -3,7 +3,7 @@
 // object of the loaded scenes in creation order (name, tag, layer, active
 // flag, parent, then each component's type, enabled flag and every
 // registered field), then every loaded data asset's registered fields,
-// sorted by type and name. Floats go in by their bits; references by what
+// sorted by type and name, then the random engine's state. Floats go in by their bits; references by what
 // they point at (an object's place in the walk, an asset's name), never by
 // address or instance id, so runs in one process or in two agree.
 //
