@@ -41,6 +41,7 @@ public:
     static double timeAsDouble() { return time_; }
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
     static float unscaledTime() { return static_cast<float>(unscaledTime_); }
+    static double unscaledTimeAsDouble() { return unscaledTime_; }
     static float realtimeSinceStartup() { return static_cast<float>(realtime_); }
     static double realtimeAsDouble() { return realtime_; }
     static float fixedDeltaTime() { return fixedDeltaTime_; }

@@ -30,7 +30,8 @@ public:
             ctx_.Expected("a point: [x, y] or {\"screen\": [x, y]}, {\"world\": [x, y, z]} or {\"object\": \"id\"}", j);
             return false;
         }
-        const auto& [key, v] = *j.items().begin();
+        const std::string& key = j.begin().key();
+        const Json& v = j.begin().value();
         PathScope at(ctx_, key);
         if (key == "screen") {
             out.space = AutoplayPoint::Space::Screen;
@@ -138,6 +139,36 @@ public:
                 PathScope at(ctx_, key);
                 ctx_.Error("unknown key '" + key + "' of an end rule (expected state, frames, stat, reaches)");
             }
+    }
+
+    void Reactions(const Json& j, std::vector<AutoplayReaction>& out) {
+        if (!j.is_array()) {
+            ctx_.Expected("a list of reactions: [{\"channel\": \"name\", \"steps\": [...]}, {\"state\": \"WIN\", ...}]", j);
+            return;
+        }
+        for (size_t i = 0; i < j.size(); ++i) {
+            PathScope at(ctx_, i);
+            const Json& r = j[i];
+            if (!r.is_object() || r.contains("channel") == r.contains("state") || !r.contains("steps")) {
+                ctx_.Expected("{\"channel\": \"name\", \"steps\": [...]} or {\"state\": \"WIN\", \"steps\": [...]}", r);
+                continue;
+            }
+            AutoplayReaction reaction;
+            for (const auto& [key, v] : r.items()) {
+                PathScope k(ctx_, key);
+                if (key == "channel") {
+                    if (Reading::String(v, ctx_, reaction.channel) && reaction.channel.empty())
+                        ctx_.Error("expected a channel's asset name, got an empty string");
+                } else if (key == "state") {
+                    States(v, reaction.states);
+                } else if (key == "steps") {
+                    Steps(v, reaction.steps);
+                } else {
+                    ctx_.Error("unknown key '" + key + "' of a reaction (expected channel, state, steps)");
+                }
+            }
+            out.push_back(std::move(reaction));
+        }
     }
 
 private:
@@ -321,7 +352,8 @@ private:
             ctx_.Expected("{\"frames\": N}, {\"seconds\": s}, {\"state\": \"WIN\"} or {\"channel\": \"name\"}", w);
             return;
         }
-        const auto& [key, v] = *w.items().begin();
+        const std::string& key = w.begin().key();
+        const Json& v = w.begin().value();
         {
             PathScope k(ctx_, key);
             if (key == "frames") {
@@ -398,8 +430,9 @@ bool AutoplayScript::FromJson(const Json& doc, const std::string& file, Autoplay
             if (key == "kind") continue;
             if (key == "steps") reader.Steps(v, script.steps);
             else if (key == "end") reader.End(v, script.end);
+            else if (key == "on") reader.Reactions(v, script.on);
             else if (key == "startLevels") Reading::Bool(v, ctx, script.startLevels);
-            else ctx.Error("unknown key '" + key + "' of an autoplay script (expected kind, steps, end, startLevels)");
+            else ctx.Error("unknown key '" + key + "' of an autoplay script (expected kind, steps, on, end, startLevels)");
         }
     }
     for (const auto& e : ctx.errors()) errors.push_back(FileError(file, e.path, e.message));

@@ -7,6 +7,7 @@
 //              {"tap": {"object": "play"}},
 //              {"swipe": {"from": [540, 600], "by": [300, 0]}, "seconds": 0.25},
 //              {"call": "Buy", "target": "shop", "component": "Orvane::Upgrade", "arg": 2}],
+//    "on": [{"channel": "SwitchLeft", "steps": [{"swipe": {"from": [540, 768], "by": [-360, 0]}}]}],
 //    "end": {"stat": "sold", "reaches": 3}}
 //
 // Pointer steps (tap, swipe, hold, drag) become pointer samples that take the
@@ -58,8 +59,17 @@ struct AutoplayEnd {
     double reaches = 0;
 };
 
+// Steps played whenever a channel is raised or the game enters a state, in
+// between the main steps (the finger reacting to what the game shows).
+struct AutoplayReaction {
+    std::string channel;              // or
+    std::vector<std::string> states;  // entered
+    std::vector<AutoplayStep> steps;
+};
+
 struct AutoplayScript {
     std::vector<AutoplayStep> steps;
+    std::vector<AutoplayReaction> on;
     AutoplayEnd end;
     // In a game with levels, the player presses play whenever a level is
     // ready, as runs without a script do.

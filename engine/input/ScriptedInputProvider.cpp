@@ -70,7 +70,7 @@ ScriptedInputProvider& ScriptedInputProvider::KeyPress(int frame, KeyCode key) {
 
 bool ScriptedInputProvider::finished() const {
     if (firstPending_ < events_.size()) return false;
-    if (hasScript_ && step_ < script_.steps.size() && failure_.empty()) return false;
+    if (hasScript_ && (main_.active() || reaction_.active() || !queued_.empty()) && failure_.empty()) return false;
     if (!hasRecording_) return true;
     // One frame past the end, in which a held pointer is let go.
     return !loop_ && frame_ > static_cast<int>(recording_.frames.size());
@@ -110,7 +110,7 @@ void ScriptedInputProvider::ApplyRecorded(InputFrame& frame, int index) {
 }
 
 void ScriptedInputProvider::Sample(InputFrame& frame) {
-    const double now = Time::unscaledTime();
+    const double now = Time::unscaledTimeAsDouble();
     if (frame_ == 0) startTime_ = now;
     const double elapsed = now - startTime_;
     if (hasRecording_) ApplyRecorded(frame, frame_);
@@ -133,6 +133,10 @@ void ScriptedInputProvider::Sample(InputFrame& frame) {
 using StepKind = AutoplayStep::Kind;
 
 namespace {
+// Frame times add up in floats; a microsecond keeps "after 3 frames of
+// 1/60 s" from missing 0.05 s by a rounding.
+constexpr double kTimeSlack = 1e-6;
+
 bool IsPointerStep(StepKind k) {
     return k == StepKind::Tap || k == StepKind::Swipe || k == StepKind::Hold || k == StepKind::Drag;
 }
@@ -167,33 +171,98 @@ void ScriptedInputProvider::Pointer(InputFrame& frame, InputEvent::Kind kind, co
     frame.Apply({kind, at, 0});
 }
 
+bool ScriptedInputProvider::Cursor::InPointerStep() const {
+    return active() && started && IsPointerStep((*steps)[index].kind);
+}
+
+// Channel raises and state entries since the last frame queue their reactions.
+void ScriptedInputProvider::QueueReactions() {
+    if (script_.on.empty()) return;
+    if (!watching_) {
+        watching_ = true;
+        reactionSeen_.assign(script_.on.size(), 0);
+        for (size_t i = 0; i < script_.on.size(); ++i) {
+            const AutoplayReaction& r = script_.on[i];
+            if (r.channel.empty()) continue;
+            std::string error;
+            if (!host_ || !host_->WatchChannel(r.channel, error)) {
+                failure_ = script_.file + ": /on/" + std::to_string(i) + ": " +
+                           (host_ ? error : "nothing answers for channels");
+                return;
+            }
+            reactionSeen_[i] = host_->ChannelRaises(r.channel);
+        }
+    }
+    const std::string_view state = host_ ? host_->GameState() : std::string_view();
+    const bool entered = state != lastState_;
+    lastState_ = std::string(state);
+    for (size_t i = 0; i < script_.on.size(); ++i) {
+        const AutoplayReaction& r = script_.on[i];
+        if (!r.channel.empty()) {
+            const int raises = host_->ChannelRaises(r.channel);
+            for (; reactionSeen_[i] < raises; ++reactionSeen_[i]) queued_.push_back(i);
+        } else if (entered && Holds(r.states, state)) {
+            queued_.push_back(i);
+        }
+    }
+}
+
 void ScriptedInputProvider::RunScript(InputFrame& frame, double now) {
+    if (!main_.steps) main_.steps = &script_.steps;
     if (restartPending_) {
         restartPending_ = false;
         if (scriptPointerDown_) Pointer(frame, InputEvent::Kind::PointerUp, frame.pointerPosition);
-        step_ = 0;
-        stepStarted_ = false;
+        main_ = Cursor{};
+        main_.steps = &script_.steps;
+        reaction_ = Cursor{};
+        queued_.clear();
+        // Raises before the restart are not answered again.
+        for (size_t i = 0; i < script_.on.size() && watching_ && host_; ++i)
+            if (!script_.on[i].channel.empty()) reactionSeen_[i] = host_->ChannelRaises(script_.on[i].channel);
+        lastState_.clear();
         scriptFrames_ = 0;
         failure_.clear();
     }
     ++scriptFrames_;
-    while (step_ < script_.steps.size() && failure_.empty()) {
-        const AutoplayStep& s = script_.steps[step_];
-        if (!stepStarted_) {
-            stepStarted_ = true;
-            stepStart_ = now;
-            stepFrames_ = 0;
-            if (!BeginStep(s)) return;
+    if (!failure_.empty()) return;
+    QueueReactions();
+    // One finger: a reaction waits for a main pointer step to finish, and the
+    // main steps wait while reactions run (their clocks keep going).
+    while (failure_.empty()) {
+        if (!reaction_.active() && !queued_.empty() && !main_.InPointerStep()) {
+            reaction_ = Cursor{};
+            reaction_.steps = &script_.on[queued_.front()].steps;
+            queued_.erase(queued_.begin());
         }
-        const bool done = AdvanceStep(s, frame, now - stepStart_);
-        ++stepFrames_;
-        if (!done) return;
-        ++step_;
-        stepStarted_ = false;
+        if (reaction_.active()) {
+            if (RunSteps(reaction_, frame, now)) return;
+            continue;  // done without taking the frame: the next reaction or the main steps
+        }
+        RunSteps(main_, frame, now);
+        return;
+    }
+}
+
+bool ScriptedInputProvider::RunSteps(Cursor& c, InputFrame& frame, double now) {
+    while (c.active() && failure_.empty()) {
+        const AutoplayStep& s = (*c.steps)[c.index];
+        if (!c.started) {
+            c.started = true;
+            c.start = now;
+            c.startFrame = scriptFrames_;
+            c.frames = 0;
+            if (!BeginStep(c, s)) return true;
+        }
+        const bool done = AdvanceStep(c, s, frame, now - c.start);
+        ++c.frames;
+        if (!done) return true;
+        ++c.index;
+        c.started = false;
         // The next step starts in the next frame, so a pointer step's last
         // sample is seen on its own.
-        if (IsPointerStep(s.kind)) return;
+        if (IsPointerStep(s.kind)) return true;
     }
+    return false;
 }
 
 bool ScriptedInputProvider::Resolve(const AutoplayPoint& p, Vector2& out, std::string& error) {
@@ -221,19 +290,19 @@ bool ScriptedInputProvider::Resolve(const AutoplayPoint& p, Vector2& out, std::s
     return false;
 }
 
-bool ScriptedInputProvider::BeginStep(const AutoplayStep& s) {
+bool ScriptedInputProvider::BeginStep(Cursor& c, const AutoplayStep& s) {
     std::string error;
     if (IsPointerStep(s.kind)) {
-        path_.clear();
+        c.path.clear();
         for (const AutoplayPoint& p : s.points) {
             Vector2 at;
             if (!Resolve(p, at, error)) {
                 Fail(s, error);
                 return false;
             }
-            path_.push_back(at);
+            c.path.push_back(at);
         }
-        if (s.kind == StepKind::Swipe && s.relative) path_.push_back(path_.front() + Vector2(s.by.x, s.by.y));
+        if (s.kind == StepKind::Swipe && s.relative) c.path.push_back(c.path.front() + Vector2(s.by.x, s.by.y));
         return true;
     }
     if (s.kind == StepKind::WaitState && !host_) {
@@ -245,54 +314,55 @@ bool ScriptedInputProvider::BeginStep(const AutoplayStep& s) {
             Fail(s, host_ ? error : "nothing answers for channels");
             return false;
         }
-        channelBaseline_ = host_->ChannelRaises(s.channel);
+        c.channelBaseline = host_->ChannelRaises(s.channel);
     }
     return true;
 }
 
 // Along the path by length, t from 0 to 1.
-Vector2 ScriptedInputProvider::PathPoint(double t) const {
-    if (path_.size() == 1) return path_.front();
+Vector2 ScriptedInputProvider::PathPoint(const std::vector<Vector2>& path, double t) {
+    if (path.size() == 1) return path.front();
     double total = 0;
-    for (size_t i = 1; i < path_.size(); ++i) total += (path_[i] - path_[i - 1]).magnitude();
-    if (!(total > 0)) return path_.back();
+    for (size_t i = 1; i < path.size(); ++i) total += (path[i] - path[i - 1]).magnitude();
+    if (!(total > 0)) return path.back();
     double left = std::clamp(t, 0.0, 1.0) * total;
-    for (size_t i = 1; i < path_.size(); ++i) {
-        const double len = (path_[i] - path_[i - 1]).magnitude();
-        if (left <= len && len > 0) return Vector2::Lerp(path_[i - 1], path_[i], static_cast<float>(left / len));
+    for (size_t i = 1; i < path.size(); ++i) {
+        const double len = (path[i] - path[i - 1]).magnitude();
+        if (left <= len && len > 0) return Vector2::Lerp(path[i - 1], path[i], static_cast<float>(left / len));
         left -= len;
     }
-    return path_.back();
+    return path.back();
 }
 
-bool ScriptedInputProvider::AdvanceStep(const AutoplayStep& s, InputFrame& frame, double elapsed) {
+bool ScriptedInputProvider::AdvanceStep(Cursor& c, const AutoplayStep& s, InputFrame& frame, double elapsed) {
     using K = InputEvent::Kind;
     switch (s.kind) {
         case StepKind::Tap:
             // Down in one frame, up in the next, as a quick finger does.
-            Pointer(frame, stepFrames_ == 0 ? K::PointerDown : K::PointerUp, path_.front());
-            return stepFrames_ > 0;
+            Pointer(frame, c.frames == 0 ? K::PointerDown : K::PointerUp, c.path.front());
+            return c.frames > 0;
         case StepKind::Swipe:
         case StepKind::Hold:
         case StepKind::Drag: {
-            if (stepFrames_ == 0) {
-                Pointer(frame, K::PointerDown, path_.front());
+            if (c.frames == 0) {
+                Pointer(frame, K::PointerDown, c.path.front());
                 return false;
             }
-            const double t = s.seconds > 0 ? (elapsed + 1e-9) / s.seconds : 1.0;
-            const Vector2 at = PathPoint(t);
+            const double t = s.seconds > 0 ? (elapsed + kTimeSlack) / s.seconds : 1.0;
+            const Vector2 at = PathPoint(c.path, t);
             Pointer(frame, t >= 1.0 ? K::PointerUp : K::PointerMove, at);
             return t >= 1.0;
         }
         case StepKind::Call: RunCall(s); return failure_.empty();
-        case StepKind::WaitFrames: return stepFrames_ >= s.frames;
-        case StepKind::WaitSeconds: return elapsed + 1e-9 >= s.seconds;
+        // By the script's frames, so frames spent in reactions count too.
+        case StepKind::WaitFrames: return scriptFrames_ - c.startFrame >= s.frames;
+        case StepKind::WaitSeconds: return elapsed + kTimeSlack >= s.seconds;
         case StepKind::WaitState:
         case StepKind::WaitChannel: {
             const bool met = s.kind == StepKind::WaitState ? Holds(s.states, host_->GameState())
-                                                           : host_->ChannelRaises(s.channel) > channelBaseline_;
+                                                           : host_->ChannelRaises(s.channel) > c.channelBaseline;
             if (met) return true;
-            if (s.timeout >= 0 && elapsed > s.timeout + 1e-9) {
+            if (s.timeout >= 0 && elapsed > s.timeout + kTimeSlack) {
                 char text[64];
                 std::snprintf(text, sizeof text, "timed out after %g s", s.timeout);
                 Fail(s, text);

@@ -104,15 +104,31 @@ public:
 
 private:
     void ApplyRecorded(InputFrame& frame, int index);
+    // Where a list of steps is: the main steps, or a reaction's.
+    struct Cursor {
+        const std::vector<AutoplayStep>* steps = nullptr;
+        size_t index = 0;
+        bool started = false;
+        double start = 0;
+        int startFrame = 0;
+        int frames = 0;
+        int channelBaseline = 0;
+        std::vector<Vector2> path;  // the running pointer step's points on the screen
+        bool active() const { return steps && index < steps->size(); }
+        bool InPointerStep() const;
+    };
     void RunScript(InputFrame& frame, double now);
-    bool BeginStep(const AutoplayStep& step);
+    void QueueReactions();
+    // Runs the cursor's steps until one takes this frame; true when it did.
+    bool RunSteps(Cursor& c, InputFrame& frame, double now);
+    bool BeginStep(Cursor& c, const AutoplayStep& step);
     // True when the step is done in this frame.
-    bool AdvanceStep(const AutoplayStep& step, InputFrame& frame, double elapsed);
+    bool AdvanceStep(Cursor& c, const AutoplayStep& step, InputFrame& frame, double elapsed);
     bool Resolve(const AutoplayPoint& point, Vector2& out, std::string& error);
     void RunCall(const AutoplayStep& step);
     void Fail(const AutoplayStep& step, const std::string& why);
     void Pointer(InputFrame& frame, InputEvent::Kind kind, const Vector2& at);
-    Vector2 PathPoint(double t) const;
+    static Vector2 PathPoint(const std::vector<Vector2>& path, double t);
     ScriptedInputProvider& At(int frame, const InputEvent& event) { return Add({event, frame, -1.0}); }
 
     std::vector<Event> events_;
@@ -127,15 +143,14 @@ private:
     AutoplayScript script_;
     AutoplayHost* host_ = nullptr;
     bool hasScript_ = false;
-    size_t step_ = 0;
-    bool stepStarted_ = false;
-    double stepStart_ = 0;
-    int stepFrames_ = 0;
+    Cursor main_, reaction_;
+    std::vector<size_t> queued_;              // reactions waiting to run, in order
+    std::vector<int> reactionSeen_;           // raises of each reaction's channel already answered
+    std::string lastState_;
+    bool watching_ = false;
     int scriptFrames_ = 0;
-    int channelBaseline_ = 0;
     bool scriptPointerDown_ = false;
     bool restartPending_ = false;
-    std::vector<Vector2> path_;  // the running pointer step's points on the screen
     std::string failure_;
 };
 
