@@ -8,6 +8,10 @@ namespace StrovaCli {
 
 using Args = std::vector<std::string>;
 
+// A file under the games folders ("demo/project.json"), found as Games.h
+// says; "games/<relative>" when no folder has it.
+std::string GamesPath(const std::string& relative);
+
 int RunPlay(const Args& args);
 int RunPrefs(const Args& args);
 int RunValidate(const Args& args);

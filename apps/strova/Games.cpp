@@ -1,5 +1,7 @@
 #include "apps/strova/Games.h"
 
+#include "apps/strova/Commands.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +85,11 @@ fs::path GameFile(const std::string& relative) {
         if (fs::exists(root / relative, ec)) return root / relative;
     }
     return {};
+}
+
+std::string GamesPath(const std::string& relative) {
+    const fs::path found = GameFile(relative);
+    return found.empty() ? (fs::path("games") / relative).string() : found.string();
 }
 
 }  // namespace StrovaCli
