@@ -1,6 +1,7 @@
 #include "prototypes/gembelt/GemBeltMonitor.h"
 
 #include "engine/core/Lifecycle.h"
+#include "engine/core/RunStats.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -47,7 +48,14 @@ void GemBeltMonitor::OnUpdate() {
     Publish();
 }
 
-void GemBeltMonitor::Publish() const {}
+void GemBeltMonitor::Publish() const {
+    Engine::RunStats::SetText("outcome", outcome());
+    Engine::RunStats::Set("spawned", static_cast<double>(_spawner->spawned().size()));
+    Engine::RunStats::Set("sold", sold_);
+    Engine::RunStats::Set("value", total_);
+    if (const GemSellText* text = _sellText.Get()) Engine::RunStats::Set("labels", text->labelsMade());
+    if (const Engine::Camera* camera = _camera.Get()) Engine::RunStats::Set("fov", camera->fieldOfView);
+}
 
 void GemBin::OnTriggerEnter(Engine::Collider& other) {
     Gem* gem = GemOf(other);

@@ -3,7 +3,8 @@
 // the sell station's binding, their total, and whether a gem on the belt has
 // stood still for _stuckSeconds. It publishes the outcome ("ALL_SOLD" once
 // _gemsToSell gems are sold, "STUCK" when a gem stands, "PLAYING" before)
-// and its counts as run stats. GemBin takes sold gems off the end of the belt.
+// and its counts as run stats: spawned, sold, value, labels (sale labels
+// made) and fov. GemBin takes sold gems off the end of the belt.
 #include <vector>
 
 #include "engine/core/Component.h"
