@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "prototypes/snake/MRCourse.h"
 #include "prototypes/snake/MRSnake.h"
+#include "prototypes/snake/MRSnakeStats.h"
 
 namespace Mirelle {
 
@@ -43,6 +44,11 @@ void RegisterTypes(Engine::TypeRegistry& r) {
         .Field("_onActive", &MRColorGate::_onActive)
         .Operation("Active", &MRColorGate::Active);
     r.Component<MRObstable>("Mirelle::MRObstable");
+    r.Component<MRSnakeStats>("Mirelle::MRSnakeStats")
+        .Field("_snake", &MRSnakeStats::_snake).Required()
+        .Field("_tailStat", &MRSnakeStats::_tailStat)
+        .Field("_headColourStat", &MRSnakeStats::_headColourStat)
+        .Field("_cutsStat", &MRSnakeStats::_cutsStat);
 }
 
 }  // namespace Mirelle

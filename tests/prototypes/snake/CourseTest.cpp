@@ -1,81 +1,54 @@
-// The game's course from its files, played with scripted swipes: through the
+// The game as `strova play snake` plays it: its own input scripts through the
 // left lane's blue pickups and the blue gate to the finish, or along the
-// right lane into the blue gate with a red head.
+// right lane into the blue gate with a red head; deterministic by hash.
 #include <gtest/gtest.h>
 
-#include "apps/strova/AllTypes.h"
-#include "engine/input/Input.h"
-#include "engine/input/ScriptedInputProvider.h"
-#include "engine/reflect/TypeRegistry.h"
-#include "engine/ui/Button.h"
-#include "framework/core/ServiceContainer.h"
-#include "framework/flow/GameState.h"
-#include "prototypes/snake/MRSnake.h"
-#include "tests/framework/ProjectRun.h"
-#include "tests/support/SourceDir.h"
+#include <nlohmann/json.hpp>
+
+#include "apps/strova/Commands.h"
 
 namespace SnakeTesting {
 namespace {
 
-using Engine::Vector2;
-
-struct Outcome {
-    Strova::GameState state = Strova::GameState::LOADING;
-    int frames = 0;
-    size_t tail = 0;
-    std::string headColour;
+struct PlayRun {
+    int rc = -1;
+    nlohmann::json doc;
 };
 
-// A swipe across a tenth of the screen per frame for `frames` frames; the
-// finger then rests while the slide carries the snake into its lane.
-void Swipe(Engine::ScriptedInputProvider& s, int frame, float dx, int frames = 4) {
-    Vector2 p(540, 960);
-    s.PointerDown(frame, p);
-    for (int i = 1; i <= frames; ++i) s.PointerMove(frame + i, p = p + Vector2(dx * 108, 0));
-    s.PointerUp(frame + frames + 20, p);
+PlayRun Play(StrovaCli::Args args) {
+    args.insert(args.begin(), {"snake", "--headless", "--levels", "1", "--json", "--hash"});
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    PlayRun run;
+    run.rc = StrovaCli::RunPlay(args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    run.doc = nlohmann::json::parse(out, nullptr, false);
+    EXPECT_FALSE(run.doc.is_discarded()) << out << err;
+    return run;
 }
 
-Outcome Play(float firstSwipe, float secondSwipe) {
-    Engine::LogCapture log;
-    Strova::ServiceContainer::ResetForTests();  // a run per test, in one process
-    StrovaCli::RegisterAllTypes(Engine::TypeRegistry::Global());
-    auto script = std::make_unique<Engine::ScriptedInputProvider>();
-    script->Click(5, {540, 960});  // tap to play
-    Swipe(*script, 120, firstSwipe);
-    if (secondSwipe != 0) Swipe(*script, 305, secondSwipe);
-    Engine::Input::SetProvider(std::move(script));
-    FrameworkTesting::ProjectRun run = FrameworkTesting::StartProject(StrovaTest::SourceDir() / "games/snake", log);
-    Outcome out;
-    if (!run.app) return out;
-    auto* manager = Engine::Scenes::FindFirst<Strova::GameStateManager>();
-    if (!manager) return out;
-    for (; out.frames < 900; ++out.frames) {
-        run.app->RunFrame();
-        out.state = manager->GameState();
-        if (out.state == Strova::GameState::WIN || out.state == Strova::GameState::GAME_OVER) break;
-    }
-    const auto* snake = Engine::Scenes::FindFirst<Mirelle::MRSnake>();
-    if (!snake) snake = Engine::Scenes::FindAll<Mirelle::MRSnake>(true).front();
-    out.tail = snake->Tail().size();
-    out.headColour = snake->Head()->Color() ? snake->Head()->Color()->name() : "none";
-    for (const auto& line : log.Lines())
-        EXPECT_NE(line.level, Engine::LogLevel::Error) << line.text;
-    Engine::Input::SetProvider(nullptr);
-    return out;
-}
-
-TEST(SnakeCourse, TheLeftLaneThroughTheBlueGateWins) {
-    const Outcome out = Play(-1, +2);
-    EXPECT_EQ(out.state, Strova::GameState::WIN) << "after " << out.frames << " frames";
-    EXPECT_EQ(out.headColour, "Blue");
-    EXPECT_EQ(out.tail, 4u) << "cut to two at the gate, then two grown";
+TEST(SnakeCourse, TheDefaultScriptSteersThroughTheBlueGateToTheFinish) {
+    const PlayRun run = Play({});
+    ASSERT_TRUE(run.doc.is_object());
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_EQ(run.doc["outcome"], "WIN");
+    const auto& stats = run.doc["stats"];
+    EXPECT_EQ(stats["headColour"], "Blue");
+    EXPECT_EQ(stats["tail"], 4) << "cut to two at the gate, then two grown";
+    EXPECT_EQ(stats["cuts"], 1);
+    EXPECT_EQ(Play({}).doc["hash"], run.doc["hash"]) << "the same run twice";
 }
 
 TEST(SnakeCourse, ARedHeadInTheBlueGateEndsTheRun) {
-    const Outcome out = Play(+1, 0);
-    EXPECT_EQ(out.state, Strova::GameState::GAME_OVER) << "after " << out.frames << " frames";
-    EXPECT_EQ(out.headColour, "Red");
-    EXPECT_EQ(out.tail, 0u);
+    const PlayRun run = Play({"--input", StrovaCli::GamesPath("snake/autoplay/game-over.json")});
+    ASSERT_TRUE(run.doc.is_object());
+    EXPECT_EQ(run.rc, 1) << "GAME_OVER is not a success";
+    EXPECT_EQ(run.doc["outcome"], "GAME_OVER");
+    EXPECT_EQ(run.doc["stats"]["headColour"], "Red");
+    EXPECT_EQ(run.doc["stats"]["tail"], 0);
+    EXPECT_EQ(run.doc["stats"]["cuts"], 1);
+    EXPECT_EQ(Play({"--input", StrovaCli::GamesPath("snake/autoplay/game-over.json")}).doc["hash"], run.doc["hash"]);
 }
 
 }  // namespace
