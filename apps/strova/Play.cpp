@@ -499,6 +499,8 @@ int Session::Finish(Engine::Application& app, int status, const std::string& end
                 if (levels_.back().hasWallet) line += ", wallet " + std::to_string(levels_.back().wallet);
             }
             Say(line + ".");
+            // A game that names its outcome stats reports them for its last level too.
+            if (!project_.settings().play.outcome.empty()) Say(OutcomeLine());
         } else {
             Say(OutcomeLine());
         }
