@@ -16,5 +16,6 @@ int RunPlay(const Args& args);
 int RunPrefs(const Args& args);
 int RunValidate(const Args& args);
 int RunTypes(const Args& args);
+int RunOutbox(const Args& args);
 
 }  // namespace StrovaCli

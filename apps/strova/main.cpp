@@ -12,7 +12,8 @@ void Usage(std::FILE* out) {
         "  play [GAME] [OPTIONS]   play a game headless (strova play --help)\n"
         "  prefs ...               inspect or edit a preferences store (strova prefs --help)\n"
         "  validate PATH...        check project, scene, template and asset files (strova validate --help)\n"
-        "  types [--json]          list the registered types, fields and operations (strova types --help)\n",
+        "  types [--json]          list the registered types, fields and operations (strova types --help)\n"
+        "  outbox [--app ID] list | ack N   read and acknowledge a game's event outbox (strova outbox --help)\n",
         out);
 }
 }  // namespace
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     if (command == "prefs") return StrovaCli::RunPrefs(args);
     if (command == "validate") return StrovaCli::RunValidate(args);
     if (command == "types") return StrovaCli::RunTypes(args);
+    if (command == "outbox") return StrovaCli::RunOutbox(args);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage(stdout);
         return 0;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -37,7 +39,17 @@ constexpr const char* kSql[] = {
     "SELECT seq, id, kind, time_ms, payload FROM outbox ORDER BY seq",
     "SELECT count(*) FROM outbox",
     "DELETE FROM outbox WHERE seq <= ?1",
+    "DELETE FROM outbox WHERE seq IN (SELECT seq FROM outbox ORDER BY seq LIMIT ?1)",
+    "DELETE FROM outbox WHERE time_ms < ?1",
 };
+
+// How often an appending outbox looks for events past their age.
+constexpr size_t kAgeCheckEvery = 256;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 std::string Named(std::string_view path) { return "outbox file '" + std::string(path) + "'"; }
 
@@ -101,8 +113,8 @@ std::string NewEventId() {
     return text;
 }
 
-Outbox::Outbox(sqlite3* db, std::string path, std::string registeredPath)
-    : db_(db), path_(std::move(path)), registeredPath_(std::move(registeredPath)) {}
+Outbox::Outbox(sqlite3* db, std::string path, std::string registeredPath, OutboxLimits limits)
+    : db_(db), path_(std::move(path)), registeredPath_(std::move(registeredPath)), limits_(limits) {}
 
 Outbox::~Outbox() {
     for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
@@ -122,7 +134,11 @@ bool Outbox::Prepare(std::string* error) {
     return true;
 }
 
-std::unique_ptr<Outbox> Outbox::OpenFile(const std::string& path, std::string* error) {
+std::unique_ptr<Outbox> Outbox::OpenFileToDeliver(const std::string& path, std::string* error) {
+    return OpenFile(path, error, {SIZE_MAX, INT64_MAX});
+}
+
+std::unique_ptr<Outbox> Outbox::OpenFile(const std::string& path, std::string* error, OutboxLimits limits) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<Outbox> {
         const std::string message = path.empty() ? "outbox: " + what : Named(path) + ": " + what;
         Log::Error(message);
@@ -213,17 +229,20 @@ std::unique_ptr<Outbox> Outbox::OpenFile(const std::string& path, std::string* e
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!exists) SyncFolder(file.parent_path());
 
-    std::unique_ptr<Outbox> box(new Outbox(db, path, key));
+    std::unique_ptr<Outbox> box(new Outbox(db, path, key, limits));
     if (!box->Prepare(&out)) return fail("cannot prepare statements (" + out + ")");
+    box->stored_ = box->Count();
+    std::lock_guard lock(box->mutex_);
+    box->Bound(NowMs());
     return box;
 }
 
-std::unique_ptr<Outbox> Outbox::OpenInMemory() {
+std::unique_ptr<Outbox> Outbox::OpenInMemory(OutboxLimits limits) {
     sqlite3* db = nullptr;
     std::string why;
     if (sqlite3_open_v2(kMemory, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) ==
         SQLITE_OK) {
-        std::unique_ptr<Outbox> box(new Outbox(db, kMemory, {}));
+        std::unique_ptr<Outbox> box(new Outbox(db, kMemory, {}, limits));
         if (sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK && box->Prepare(&why)) return box;
         why = sqlite3_errmsg(db);
     } else {
@@ -260,20 +279,69 @@ OutboxResult Outbox::Append(std::string_view kind, std::string_view payload) {
     e.id = NewEventId();
     e.kind = kind;
     e.payload = payload;
-    e.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
+    e.timeMs = NowMs();
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(e));
     size_t written = 0;
     OutboxResult r{true, {}};
     while (written < pending_.size() && (r = Insert(pending_[written]))) ++written;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
+    stored_ += written;
+    if (pending_.size() > limits_.maxEvents) {
+        const size_t over = pending_.size() - limits_.maxEvents;
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(over));
+        dropped_ += over;
+    }
+    if (written > 0) Bound(NowMs());
     if (!r) {
         r.error += "; " + std::to_string(pending_.size()) + " event(s) kept in memory, written with the next one";
         Log::Error(r.error);
     }
     return r;
+}
+
+// Oldest first, past the age and then past the count. Another process may
+// append too, so the count is read again before anything is dropped.
+void Outbox::Bound(int64_t nowMs) {
+    const size_t before = dropped_;
+    const bool ageCheck = ++appendsSinceAgeCheck_ >= kAgeCheckEvery || stored_ > limits_.maxEvents ||
+                          appendsSinceAgeCheck_ == 1;
+    if (ageCheck && limits_.maxAgeMs != INT64_MAX) {
+        appendsSinceAgeCheck_ = 1;
+        sqlite3_stmt* s = statements_[DropOlderStmt];
+        sqlite3_bind_int64(s, 1, nowMs - limits_.maxAgeMs);
+        if (sqlite3_step(s) == SQLITE_DONE) dropped_ += static_cast<size_t>(sqlite3_changes(db_));
+        else Log::Error(Failure("drop events past their age").error);
+        sqlite3_reset(s);
+        stored_ -= std::min(stored_, dropped_ - before);
+    }
+    if (stored_ > limits_.maxEvents) {
+        sqlite3_stmt* c = statements_[CountStmt];
+        stored_ = sqlite3_step(c) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(c, 0)) : stored_;
+        sqlite3_reset(c);
+    }
+    if (stored_ > limits_.maxEvents) {
+        sqlite3_stmt* s = statements_[DropOldestStmt];
+        sqlite3_bind_int64(s, 1, static_cast<int64_t>(stored_ - limits_.maxEvents));
+        if (sqlite3_step(s) == SQLITE_DONE) {
+            const auto n = static_cast<size_t>(sqlite3_changes(db_));
+            dropped_ += n;
+            stored_ -= std::min(stored_, n);
+        } else {
+            Log::Error(Failure("drop the oldest events").error);
+        }
+        sqlite3_reset(s);
+    }
+    // Logged at the first drop and then once per thousand, not per event.
+    if (dropped_ > before && (before == 0 || dropped_ / 1000 != before / 1000))
+        Log::Warning(Named(path_) + ": dropped the oldest undelivered events (" + std::to_string(dropped_) +
+                     " since it was opened; at most " + std::to_string(limits_.maxEvents) + " events, " +
+                     std::to_string(limits_.maxAgeMs / 86400000) + " days old, are kept)");
+}
+
+size_t Outbox::DroppedCount() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
 }
 
 size_t Outbox::PendingCount() const {
@@ -310,6 +378,7 @@ OutboxResult Outbox::Acknowledge(int64_t upToSequence) {
     sqlite3_stmt* s = statements_[AckStmt];
     sqlite3_bind_int64(s, 1, upToSequence);
     OutboxResult r = sqlite3_step(s) == SQLITE_DONE ? OutboxResult{true, {}} : Failure("acknowledge events");
+    if (r.ok) stored_ -= std::min(stored_, static_cast<size_t>(sqlite3_changes(db_)));
     sqlite3_reset(s);
     if (!r.ok) Log::Error(r.error);
     return r;

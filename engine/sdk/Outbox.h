@@ -37,13 +37,25 @@ struct OutboxResult {
     explicit operator bool() const { return ok; }
 };
 
+// Nothing may grow for ever while no deliverer runs: past either bound the
+// oldest events are dropped, counted (DroppedCount) and logged.
+struct OutboxLimits {
+    size_t maxEvents = 10000;
+    int64_t maxAgeMs = 30LL * 24 * 3600 * 1000;  // 30 days
+};
+
 class Outbox {
 public:
     // Opens (creating folders and the file when missing). On failure returns
     // nullptr, logs the error and stores it in *error when given. One Outbox
     // per file per process.
-    static std::unique_ptr<Outbox> OpenFile(const std::string& path, std::string* error = nullptr);
-    static std::unique_ptr<Outbox> OpenInMemory();
+    static std::unique_ptr<Outbox> OpenFile(const std::string& path, std::string* error = nullptr,
+                                            OutboxLimits limits = {});
+    // For reading and acknowledging from a tool (strova outbox): drops
+    // nothing by age or count on its own.
+    static std::unique_ptr<Outbox> OpenFileToDeliver(const std::string& path, std::string* error = nullptr);
+    // Held in memory only, so its bound is smaller.
+    static std::unique_ptr<Outbox> OpenInMemory(OutboxLimits limits = {1000, OutboxLimits{}.maxAgeMs});
 
     ~Outbox();
     Outbox(const Outbox&) = delete;
@@ -63,11 +75,15 @@ public:
     size_t Count() const;
     // Removes every event with sequence <= upToSequence.
     OutboxResult Acknowledge(int64_t upToSequence);
+    // Events dropped by the bounds since this outbox was opened.
+    size_t DroppedCount() const;
+    const OutboxLimits& limits() const { return limits_; }
 
 private:
-    enum Statement { InsertStmt, ReadStmt, CountStmt, AckStmt, StatementCount };
-    Outbox(sqlite3* db, std::string path, std::string registeredPath);
+    enum Statement { InsertStmt, ReadStmt, CountStmt, AckStmt, DropOldestStmt, DropOlderStmt, StatementCount };
+    Outbox(sqlite3* db, std::string path, std::string registeredPath, OutboxLimits limits);
     bool Prepare(std::string* error);
+    void Bound(int64_t nowMs);
     OutboxResult Insert(const OutboxEvent& e);
     OutboxResult Failure(std::string_view what) const;
 
@@ -76,6 +92,10 @@ private:
     std::string path_;
     std::string registeredPath_;
     std::vector<OutboxEvent> pending_;  // failed appends, in order
+    OutboxLimits limits_;
+    size_t stored_ = 0;   // events in the file, as far as this process knows
+    size_t dropped_ = 0;
+    size_t appendsSinceAgeCheck_ = 0;
     mutable std::mutex mutex_;
 };
 

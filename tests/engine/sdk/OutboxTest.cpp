@@ -185,3 +185,35 @@ TEST(Outbox, InMemoryOutboxBehavesTheSame) {
     box->Acknowledge(events[0].sequence);
     EXPECT_EQ(Payloads(box->ReadAll()), std::vector<std::string>{"2"});
 }
+
+TEST(Outbox, BeyondItsBoundsTheOldestEventsAreDroppedCountedAndLogged) {
+    TempDir dir;
+    const std::string path = dir.File("box.db");
+    {
+        LogCapture log;
+        auto box = Outbox::OpenFile(path, nullptr, {5, OutboxLimits{}.maxAgeMs});
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(box->Append("design", "{\"n\":" + std::to_string(i) + "}"));
+        EXPECT_EQ(Payloads(box->ReadAll()),
+                  (std::vector<std::string>{"{\"n\":3}", "{\"n\":4}", "{\"n\":5}", "{\"n\":6}", "{\"n\":7}"}));
+        EXPECT_EQ(box->DroppedCount(), 3u);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);  // not once per event
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped the oldest undelivered events (1 since it was opened"));
+    }
+    {
+        // An event past its age goes when the outbox opens.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE outbox SET time_ms = 1000 WHERE payload = '{\"n\":3}'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        LogCapture log;
+        auto box = Outbox::OpenFile(path, nullptr, {5, 60000});
+        EXPECT_EQ(box->Count(), 4u);
+        EXPECT_EQ(box->DroppedCount(), 1u);
+        EXPECT_EQ(box->ReadAll().front().payload, "{\"n\":4}");
+    }
+    // The in-memory fallback is bounded too.
+    auto memory = Outbox::OpenInMemory();
+    for (size_t i = 0; i < memory->limits().maxEvents + 10; ++i) ASSERT_TRUE(memory->Append("design", "{}"));
+    EXPECT_EQ(memory->Count(), memory->limits().maxEvents);
+}
