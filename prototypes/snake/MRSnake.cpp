@@ -18,6 +18,15 @@ namespace Mirelle {
 
 using Engine::Vector3;
 
+namespace {
+// A colour argument from a binding or a pickup may be empty: that is a
+// missing reference, which ends the step, never a null dereference.
+MRColorAssetSO& Required(MRColorAssetSO* c) {
+    if (!c) throw Engine::MissingReferenceError("Mirelle::MRColorAssetSO");
+    return *c;
+}
+}  // namespace
+
 // Pieces.
 
 void MRTailPiece::SetColor(const Engine::Color& col) {
@@ -25,7 +34,7 @@ void MRTailPiece::SetColor(const Engine::Color& col) {
 }
 
 void MRTailPiece::Tint(MRColorAssetSO* colorAsset) {
-    SetColor(colorAsset->Color());
+    SetColor(Required(colorAsset).Color());
     _color = colorAsset;
 }
 
@@ -33,7 +42,7 @@ void MRTailPiece::Blend(MRColorAssetSO* colorAsset) {
     // From the colour the piece counts as, not the mix it may show now.
     const float t = Engine::Mathf::Clamp01(_blendFactor);
     const Engine::Color from = _color->Color();
-    const Engine::Color to = colorAsset->Color();
+    const Engine::Color to = Required(colorAsset).Color();
     SetColor(Engine::Color(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
                    from.a + (to.a - from.a) * t));
     _color = colorAsset;
@@ -88,6 +97,7 @@ void MRSnake::Grow() {
 }
 
 void MRSnake::Tint(MRColorAssetSO* c) {
+    Required(c);
     MRTailPiece& head = *_head;
     if (!head.Color()) {
         head.Tint(c);
@@ -127,7 +137,8 @@ int MRSnake::IndexOf(const MRTailPiece* piece) const {
 }
 
 void MRSnake::OnCut(MRTailPiece* obj) {
-    if (obj && _head == obj) {
+    if (!obj) return;
+    if (_head == obj) {
         RemovePieces(0);
         setEnabled(false);
         _onCutHead.Invoke();

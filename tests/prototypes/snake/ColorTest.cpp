@@ -111,3 +111,22 @@ TEST(SnakeColorEmptyTail, WithoutPiecesTheTipTakesTheColourTheWayTheNextPieceWou
 
 }  // namespace
 }  // namespace SnakeTesting
+
+namespace SnakeTesting {
+namespace {
+
+TEST(SnakeColorMissing, AnEmptyColourIsAMissingReferenceAndChangesNothing) {
+    SnakeRig rig(2);
+    auto* A = rig.NewColor("A", Color(1, 0, 0, 1));
+    rig.snake->Tint(A);
+    EXPECT_THROW(rig.snake->Tint(nullptr), Engine::MissingReferenceError);
+    EXPECT_THROW(rig.Piece(0)->Blend(nullptr), Engine::MissingReferenceError);
+    EXPECT_EQ(rig.head->Color(), A);
+    EXPECT_EQ(rig.Piece(0)->Color(), A);
+    EXPECT_EQ(SnakeRig::Shown(rig.Piece(0)), A->Color());
+    rig.snake->OnCut(nullptr);
+    EXPECT_EQ(rig.snake->Tail().size(), 2u);
+}
+
+}  // namespace
+}  // namespace SnakeTesting
