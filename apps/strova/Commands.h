@@ -12,6 +12,9 @@ using Args = std::vector<std::string>;
 // says; "games/<relative>" when no folder has it.
 std::string GamesPath(const std::string& relative);
 
+// "0.1.0": the project's version.
+const char* Version();
+
 int RunPlay(const Args& args);
 int RunPrefs(const Args& args);
 int RunValidate(const Args& args);

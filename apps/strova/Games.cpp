@@ -87,6 +87,8 @@ fs::path GameFile(const std::string& relative) {
     return {};
 }
 
+const char* Version() { return STROVA_VERSION; }
+
 std::string GamesPath(const std::string& relative) {
     const fs::path found = GameFile(relative);
     return found.empty() ? (fs::path("games") / relative).string() : found.string();

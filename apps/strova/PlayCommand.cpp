@@ -42,6 +42,7 @@ int RunPlay(const Args& args) {
                  "give the same run. Exit status: 0 the run reached its end, 1 it failed or timed out,\n"
                  "2 bad usage.",
                  "strova play");
+    app.set_version_flag("--version", std::string("strova ") + Version());
     app.add_option("game", o.game, "game name or project path (default: runner)");
     auto* window = app.add_flag("--window", o.window,
                                 "play in a window (the default with a display): mouse and touch are the pointer,\n"

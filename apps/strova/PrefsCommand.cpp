@@ -1,5 +1,8 @@
 // strova prefs: inspect or reset a game's preferences store.
+#include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
+#include "apps/strova/Games.h"
+#include "engine/io/Project.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 
@@ -15,32 +18,28 @@ namespace StrovaCli {
 
 namespace {
 
-constexpr const char* kDefaultAppId = "com.strova.demo";
+constexpr const char* kDefaultGame = "runner";
 
-void PrintUsage(std::ostream& out) {
-    out << "Usage: strova prefs [--prefs PATH | --app ID] COMMAND\n"
-           "\n"
-           "Inspect or reset a game's preferences store.\n"
-           "\n"
-           "Commands:\n"
-           "  list                   print every key and value, sorted by key\n"
-           "  get KEY                print the value of KEY\n"
-           "  set-int KEY N          store the integer N under KEY\n"
-           "  set-string KEY TEXT    store TEXT under KEY\n"
-           "  delete KEY             remove KEY (for example to replay the first level)\n"
-           "\n"
-           "Options:\n"
-           "  --prefs PATH           the preferences file to use\n"
-           "  --app ID               without --prefs, use the default file of application ID:\n"
-           "                         $XDG_DATA_HOME/strova/ID/prefs.db, or\n"
-           "                         ~/.local/share/strova/ID/prefs.db when XDG_DATA_HOME is unset\n"
-           "                         (default ID: "
-        << kDefaultAppId
-        << ")\n"
-           "  -h, --help             print this help\n"
-           "\n"
-           "set-int and set-string return once the value is on disk. Every failure\n"
-           "prints an error and exits with status 1.\n";
+const char* const kPrefsHelp =
+    "strova prefs [GAME | --app ID | --prefs PATH] COMMAND [ARGS...]\n"
+    "\n"
+    "Inspect or reset a game's preferences store: the level reached, the best score, the\n"
+    "wallet and the settings. The store of GAME (the game's application id, from its\n"
+    "project.json; default: runner) is $XDG_DATA_HOME/strova/<application id>/prefs.db, or\n"
+    "~/.local/share/strova/<application id>/prefs.db when XDG_DATA_HOME is unset.\n"
+    "\n"
+    "Commands:\n"
+    "  list                   print every key and value, sorted by key\n"
+    "  get KEY                print the value of KEY\n"
+    "  set-int KEY N          store the integer N under KEY\n"
+    "  set-string KEY TEXT    store TEXT under KEY\n"
+    "  delete KEY             remove KEY (delete LEVEL: play again from the first level)\n"
+    "\n"
+    "set-int and set-string return once the value is on disk. Exit status: 0 done, 1 the\n"
+    "store could not be read or written (or has no such key), 2 bad usage.";
+
+bool IsCommand(const std::string& word) {
+    return word == "list" || word == "get" || word == "set-int" || word == "set-string" || word == "delete";
 }
 
 // Strings are quoted with C-style escapes so that spaces, newlines and empty
@@ -95,57 +94,49 @@ private:
     Engine::Log::Sink previous_;
 };
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int code = 1) {
     std::cerr << "strova prefs: error: " << message << "\n";
-    return 1;
+    return code;
 }
 
 int UsageError(const std::string& message) {
-    std::cerr << "strova prefs: error: " << message << "\n\n";
-    PrintUsage(std::cerr);
-    return 1;
+    std::cerr << "strova prefs: error: " << message << "\nRun strova prefs --help for the commands.\n";
+    return kUsage;
 }
 
 }  // namespace
 
 int RunPrefs(const Args& args) {
-    std::optional<std::string> prefsPath;
-    std::string appId = kDefaultAppId;
-    bool appGiven = false;
-    std::vector<std::string> words;
-    bool optionsDone = false;
+    // The options and the game come before the command; what follows the
+    // command is its data, dashes and all ("set-string motto --bold").
+    size_t split = args.size();
+    bool named = false;  // a store is named already: the next word is the command
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // "-5" is a number, not an option; after the command, unknown dashed
-        // words are values ("set-string motto --bold").
-        const bool known = a == "-h" || a == "--help" || a == "--" || a == "--prefs" || a == "--app" ||
-                           a.rfind("--prefs=", 0) == 0 || a.rfind("--app=", 0) == 0;
-        if (optionsDone || a.size() < 2 || a[0] != '-' || (a[1] != '-' && a != "-h") || (!known && !words.empty())) {
-            words.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsDone = true;
-        } else if (a == "-h" || a == "--help") {
-            PrintUsage(std::cout);
-            return 0;
-        } else if (a == "--prefs" || a == "--app") {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            if (a == "--prefs") {
-                prefsPath = args[++i];
-            } else {
-                appId = args[++i];
-                appGiven = true;
-            }
-        } else if (a.rfind("--prefs=", 0) == 0) {
-            prefsPath = a.substr(8);
-        } else if (a.rfind("--app=", 0) == 0) {
-            appId = a.substr(6);
-            appGiven = true;
-        } else {
-            return UsageError("unknown option '" + a + "'");
+        if (args[i] == "--prefs" || args[i] == "--app") {
+            ++i;
+            named = true;
+        } else if (args[i] == "--") {
+            split = i + 1;
+            break;
+        } else if (IsCommand(args[i]) || (args[i][0] != '-' && named)) {
+            split = i;
+            break;
+        } else if (args[i][0] != '-') {
+            named = true;  // the game
         }
     }
+    Args options(args.begin(), args.begin() + static_cast<long>(std::min(split, args.size())));
+    if (!options.empty() && options.back() == "--") options.pop_back();
+    std::vector<std::string> words(args.begin() + static_cast<long>(std::min(split, args.size())), args.end());
+
+    std::string prefsPath, appId, game;
+    CLI::App app(kPrefsHelp, "strova prefs");
+    auto* gameOpt = app.add_option("game", game, "the game whose store to use (default: runner)");
+    auto* prefsOpt = app.add_option("--prefs", prefsPath, "PATH: the preferences file to use");
+    auto* appOpt = app.add_option("--app", appId, "ID: the store of application ID");
+    prefsOpt->excludes(appOpt)->excludes(gameOpt);
+    appOpt->excludes(gameOpt);
+    if (auto code = ParseArgs(app, options, "strova prefs: error: ")) return *code;
     if (words.empty()) return UsageError("missing command");
 
     const std::string& command = words[0];
@@ -157,22 +148,33 @@ int RunPrefs(const Args& args) {
     if (words.size() != wanted)
         return UsageError("'" + command + "' takes " + std::to_string(wanted - 1) + " argument" +
                           (wanted == 2 ? "" : "s") + ", got " + std::to_string(words.size() - 1));
-    if (prefsPath && appGiven) return UsageError("give either --prefs or --app, not both");
+    if (appOpt->count() == 0 && prefsOpt->count() == 0) {
+        // The game's own application id, so the store is the one `strova play GAME` uses.
+        std::string error;
+        const std::filesystem::path project = FindProjectFile(game.empty() ? kDefaultGame : game, error);
+        if (project.empty()) return game.empty() ? Fail(error + "; name the game or pass --app ID") : UsageError(error);
+        std::vector<std::string> errors;
+        auto opened = Engine::Project::Open(project, errors);
+        if (!opened) return Fail(errors.empty() ? "cannot read " + project.string() : errors.front());
+        appId = opened->settings().applicationId;
+    }
+    const bool byApp = prefsOpt->count() == 0;
 
     std::optional<int> intValue;
     if (command == "set-int") {
         intValue = ParseInt(words[2]);
-        if (!intValue) return Fail("'" + words[2] + "' is not an integer (from " + std::to_string(INT_MIN) + " to " +
-                                   std::to_string(INT_MAX) + ")");
+        if (!intValue)
+            return UsageError("'" + words[2] + "' is not an integer (from " + std::to_string(INT_MIN) + " to " +
+                              std::to_string(INT_MAX) + ")");
     }
 
     std::string path;
-    if (prefsPath) {
-        path = *prefsPath;
-        if (path.empty()) return Fail("--prefs needs a file path");
+    if (!byApp) {
+        path = prefsPath;
+        if (path.empty()) return UsageError("--prefs needs a file path");
     } else {
         if (!Engine::PreferencesStore::IsValidApplicationId(appId))
-            return Fail("'" + appId + "' is not a valid application id (letters, digits, '.', '_' and '-')");
+            return UsageError("'" + appId + "' is not a valid application id (letters, digits, '.', '_' and '-')");
         path = Engine::PreferencesStore::DefaultPath(appId);
         if (path.empty()) return Fail("no home folder is known (HOME is unset); pass --prefs PATH");
     }
@@ -182,7 +184,7 @@ int RunPrefs(const Args& args) {
     std::error_code ec;
     if (!writes && !std::filesystem::exists(path, ec))
         return Fail("no preferences file at '" + path + "'" +
-                    (prefsPath ? std::string() : " (the default file of " + appId + "; use --prefs or --app)"));
+                    (byApp ? " (the store of " + appId + ": nothing was played or saved yet)" : std::string()));
 
     LogToStderr logToStderr;
     std::string error;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -14,11 +15,10 @@ namespace StrovaCli {
 
 namespace {
 
-const char* const kTypesUsage =
-    "Usage: strova types [--json]\n"
+const char* const kTypesHelp =
     "Lists every registered type: components, data assets, records, enums and objects, with\n"
     "their fields (name and kind; \"required\" when the author must fill it in) and the operations\n"
-    "that bindings may call. --json prints the same as one JSON document.\n";
+    "that bindings may call. Exit status: 0 done, 2 bad usage.";
 
 nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t) {
     nlohmann::json j;
@@ -75,18 +75,9 @@ void PrintText(const nlohmann::json& t) {
 
 int RunTypes(const Args& args) {
     bool json = false;
-    for (const auto& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::fputs(kTypesUsage, stdout);
-            return 0;
-        }
-        if (a == "--json") {
-            json = true;
-            continue;
-        }
-        std::fprintf(stderr, "strova types: unknown argument '%s'\n%s", a.c_str(), kTypesUsage);
-        return 2;
-    }
+    CLI::App app(kTypesHelp, "strova types");
+    app.add_flag("--json", json, "print the same as one JSON document");
+    if (auto code = ParseArgs(app, args)) return *code;
     Engine::TypeRegistry& r = Engine::TypeRegistry::Global();
     StrovaCli::RegisterAllTypes(r);
     nlohmann::json all = nlohmann::json::array();

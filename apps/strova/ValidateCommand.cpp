@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
 #include "engine/input/AutoplayScript.h"
 #include "engine/io/JsonFile.h"
@@ -24,15 +25,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kValidateUsage =
-    "Usage: strova validate PROJECT_OR_FILE...\n"
+const char* const kValidateHelp =
     "Checks each project file (its scenes, its input script and every file in its asset and\n"
     "resources folders), scene, template, asset or input-script file, and each folder's JSON\n"
     "files, without running anything.\n"
     "Files are checked in the project whose project.json is nearest above them.\n"
     "Prints every error, one a line (file: /json/path: what was expected and found), and a\n"
     "warning for each required reference left empty (warning: file: /json/path: ...);\n"
-    "exits 0 when there are no errors (warnings or not), 1 when there are, 2 on bad usage.\n";
+    "exits 0 when there are no errors (warnings or not), 1 when there are, 2 on bad usage.";
 
 bool IsScript(const fs::path& file) {
     std::vector<std::string> ignored;
@@ -115,16 +115,12 @@ std::string Count(size_t n, const char* what) { return std::to_string(n) + " " +
 }  // namespace
 
 int RunValidate(const Args& args) {
+    std::vector<std::string> paths;
+    CLI::App app(kValidateHelp, "strova validate");
+    app.add_option("paths", paths, "project files, scene, template, asset or input-script files, folders")->required();
+    if (auto code = ParseArgs(app, args)) return *code;
     std::vector<fs::path> files;
-    for (const auto& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::fputs(kValidateUsage, stdout);
-            return 0;
-        }
-        if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "strova validate: unknown option '%s'\n%s", a.c_str(), kValidateUsage);
-            return 2;
-        }
+    for (const auto& a : paths) {
         std::error_code ec;
         if (fs::is_directory(a, ec)) {
             std::vector<fs::path> found;
@@ -138,8 +134,8 @@ int RunValidate(const Args& args) {
         }
     }
     if (files.empty()) {
-        std::fputs(kValidateUsage, stderr);
-        return 2;
+        std::fprintf(stderr, "strova validate: no JSON files in %s\n", paths.front().c_str());
+        return 1;
     }
     StrovaCli::RegisterAllTypes(Engine::TypeRegistry::Global());
     Validator v;

@@ -1,6 +1,6 @@
-// The strova command: play, prefs, validate, types, record, replay.
+// The strova command: play, prefs, validate, types. Each subcommand parses
+// its own options; all exit 0 when done, 1 on failure, 2 on bad usage.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "apps/strova/Commands.h"
@@ -9,11 +9,12 @@ namespace {
 void Usage(std::FILE* out) {
     std::fputs(
         "Usage: strova COMMAND [ARGS...]\n"
-        "  play [GAME] [OPTIONS]   play a game headless (strova play --help)\n"
-        "  prefs ...               inspect or edit a preferences store (strova prefs --help)\n"
-        "  validate PATH...        check project, scene, template and asset files (strova validate --help)\n"
-        "  types [--json]          list the registered types, fields and operations (strova types --help)\n"
-        "  outbox [--app ID] list | ack N   read and acknowledge a game's event outbox (strova outbox --help)\n",
+        "  play [GAME | PROJECT] [OPTIONS]  play a game (strova play --help)\n"
+        "  prefs [GAME] COMMAND ...          inspect or reset a game's preferences store (strova prefs --help)\n"
+        "  validate PATH...                  check project, scene, template, asset and input-script files\n"
+        "  types [--json]                    list the registered types, fields and operations\n"
+        "  outbox [--app ID] list | ack N    read and acknowledge a game's event outbox (strova outbox --help)\n"
+        "  --version                         print the version\n",
         out);
 }
 }  // namespace
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     if (command == "outbox") return StrovaCli::RunOutbox(args);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage(stdout);
+        return 0;
+    }
+    if (command == "--version" || command == "-V") {
+        std::printf("strova %s\n", StrovaCli::Version());
         return 0;
     }
     std::fprintf(stderr, "strova: unknown command '%s'\n", command.c_str());

@@ -93,32 +93,34 @@ TEST(PrefsCommand, ErrorsExitWithOneAndSayWhy) {
     struct Case {
         StrovaCli::Args args;
         std::string expected;
+        int code;  // 1: the store said no, 2: the command line is wrong
     };
     const std::vector<Case> cases = {
-        {{"--prefs", damaged, "list"}, damaged + "': is not an SQLite database"},
-        {{"--prefs", damaged, "set-int", "level", "2"}, damaged + "': is not an SQLite database"},
-        {{"--prefs", good, "get", "nope"}, "no key 'nope'"},
-        {{"--prefs", good, "delete", "nope"}, "no key 'nope'"},
-        {{"--prefs", missing, "list"}, "no preferences file at '" + missing + "'"},
-        {{"--prefs", missing, "get", "level"}, "no preferences file"},
-        {{"--prefs", good, "set-int", "level", "abc"}, "'abc' is not an integer"},
-        {{"--prefs", good, "set-int", "level", "99999999999"}, "is not an integer"},
-        {{"--prefs", good, "set-int", "level", "4x"}, "is not an integer"},
-        {{"--prefs", good, "get"}, "'get' takes 1 argument, got 0"},
-        {{"--prefs", good, "set-string", "a", "b", "c"}, "'set-string' takes 2 arguments, got 3"},
-        {{"--prefs", good, "frobnicate"}, "unknown command 'frobnicate'"},
-        {{"--prefs", good}, "missing command"},
-        {{"--prefs"}, "--prefs needs a value"},
-        {{"--verbose", "list"}, "unknown option '--verbose'"},
-        {{"--app", "../../etc", "list"}, "not a valid application id"},
-        {{"--app", "x", "--prefs", good, "list"}, "either --prefs or --app"},
+        {{"--prefs", damaged, "list"}, damaged + "': is not an SQLite database", 1},
+        {{"--prefs", damaged, "set-int", "level", "2"}, damaged + "': is not an SQLite database", 1},
+        {{"--prefs", good, "get", "nope"}, "no key 'nope'", 1},
+        {{"--prefs", good, "delete", "nope"}, "no key 'nope'", 1},
+        {{"--prefs", missing, "list"}, "no preferences file at '" + missing + "'", 1},
+        {{"--prefs", missing, "get", "level"}, "no preferences file", 1},
+        {{"--prefs", good, "set-int", "level", "abc"}, "'abc' is not an integer", 2},
+        {{"--prefs", good, "set-int", "level", "99999999999"}, "is not an integer", 2},
+        {{"--prefs", good, "set-int", "level", "4x"}, "is not an integer", 2},
+        {{"--prefs", good, "get"}, "'get' takes 1 argument, got 0", 2},
+        {{"--prefs", good, "set-string", "a", "b", "c"}, "'set-string' takes 2 arguments, got 3", 2},
+        {{"--prefs", good, "frobnicate"}, "unknown command 'frobnicate'", 2},
+        {{"--prefs", good}, "missing command", 2},
+        {{"--prefs"}, "--prefs", 2},
+        {{"--verbose", "list"}, "--verbose", 2},
+        {{"--app", "../../etc", "list"}, "not a valid application id", 2},
+        {{"--app", "x", "--prefs", good, "list"}, "excludes", 2},
+        {{"no-such-game", "list"}, "unknown game 'no-such-game'", 2},
     };
     for (const Case& c : cases) {
         std::string joined;
         for (const auto& a : c.args) joined += a + " ";
         SCOPED_TRACE(joined);
         const CliRun r = Prefs(c.args);
-        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.code, c.code);
         EXPECT_TRUE(Has(r.err, c.expected)) << r.err;
         EXPECT_TRUE(Has(r.err, "strova prefs: error: ")) << r.err;
     }
@@ -131,7 +133,7 @@ TEST(PrefsCommand, HelpAndDefaultLocation) {
     const CliRun help = Prefs({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* fragment : {"list", "get KEY", "set-int KEY N", "set-string KEY TEXT", "delete KEY", "--prefs PATH",
-                                 "--app ID", "com.strova.demo", "XDG_DATA_HOME", ".local/share/strova"})
+                                 "--app ID", "GAME", "XDG_DATA_HOME", ".local/share/strova"})
         EXPECT_TRUE(Has(help.out, fragment)) << fragment;
 
     TempDir dir;
@@ -139,6 +141,7 @@ TEST(PrefsCommand, HelpAndDefaultLocation) {
     const std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
     const CliRun byDefault = Prefs({"set-int", "level", "5"});
+    const CliRun byGame = Prefs({"demo", "set-int", "level", "7"});
     const CliRun byApp = Prefs({"--app", "com.example.game", "set-string", "skin", "blue"});
     const CliRun missingApp = Prefs({"--app", "com.example.other", "list"});
     if (old)
@@ -147,11 +150,15 @@ TEST(PrefsCommand, HelpAndDefaultLocation) {
         unsetenv("XDG_DATA_HOME");
 
     EXPECT_EQ(byDefault.code, 0) << byDefault.err;
+    EXPECT_EQ(byGame.code, 0) << byGame.err;
     EXPECT_EQ(byApp.code, 0) << byApp.err;
     EXPECT_EQ(missingApp.code, 1);
     EXPECT_TRUE(Has(missingApp.err, dir.File("strova/com.example.other/prefs.db"))) << missingApp.err;
-    const CliRun a = Prefs({"--prefs", dir.File("strova/com.strova.demo/prefs.db"), "get", "level"});
+    // Without a game named, the store is the one `strova play` uses: the runner's.
+    const CliRun a = Prefs({"--prefs", dir.File("strova/com.strova.runner/prefs.db"), "get", "level"});
     EXPECT_EQ(a.out, "5\n") << a.err;
+    const CliRun d = Prefs({"--prefs", dir.File("strova/com.strova.demo/prefs.db"), "get", "level"});
+    EXPECT_EQ(d.out, "7\n") << d.err;
     const CliRun b = Prefs({"--prefs", dir.File("strova/com.example.game/prefs.db"), "get", "skin"});
     EXPECT_EQ(b.out, "blue\n") << b.err;
 }
