@@ -1,5 +1,6 @@
 #include "prototypes/traffic/JBTrafficMonitor.h"
 
+#include "engine/core/RunStats.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -26,6 +27,23 @@ void JBTrafficMonitor::OnUpdate() {
     Publish();
 }
 
-void JBTrafficMonitor::Publish() const {}
+const char* JBTrafficMonitor::outcome() const {
+    if (gridlocked_) return "GRIDLOCK";
+    return sold_ > 0 ? "FLOWING" : "NOTHING_SOLD";
+}
+
+void JBTrafficMonitor::Publish() const {
+    Engine::RunStats::SetText("outcome", outcome());
+    Engine::RunStats::Set("spawned", spawned_);
+    Engine::RunStats::Set("sold", sold_);
+    Engine::RunStats::Set("alive", alive_);
+    Engine::RunStats::Set("paused", paused_);
+    if (const JBTrafficManager* m = _manager.Get()) Engine::RunStats::Set("speedBoost", m->CurrentBoost());
+    if (const JBTollbooth* booth = _tollbooth.Get()) Engine::RunStats::Set("boothLevel", booth->level());
+    if (const Engine::Transform* camera = _camera.Get()) {
+        Engine::RunStats::Set("cameraX", camera->position().x);
+        Engine::RunStats::Set("cameraZ", camera->position().z);
+    }
+}
 
 }  // namespace Jamble

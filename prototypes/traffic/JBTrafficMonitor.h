@@ -1,7 +1,9 @@
 #pragma once
 // Watches the traffic for the HUD and the run's outcome: cars spawned and
 // sold (counted through bindings), cars alive and standing, and gridlock
-// once every live car has stood still for _gridlockSeconds.
+// once every live car has stood still for _gridlockSeconds. It publishes
+// them as run stats: "outcome" is GRIDLOCK (for good once it happened),
+// else FLOWING once a car was sold, else NOTHING_SOLD.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -13,6 +15,7 @@ namespace Jamble {
 
 class JBTrafficMonitor : public Engine::Component {
 public:
+    void OnStart() override { Publish(); }
     void OnUpdate() override;
 
     void CountSpawned();
@@ -23,6 +26,7 @@ public:
     int alive() const { return alive_; }
     int paused() const { return paused_; }
     bool gridlocked() const { return gridlocked_; }
+    const char* outcome() const;
 
     Engine::Ref<JBTrafficManager> _manager;
     Engine::Ref<JBTollbooth> _tollbooth;
