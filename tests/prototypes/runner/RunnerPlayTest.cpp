@@ -1,10 +1,13 @@
-// `strova play runner` end to end: three levels from a store, played through
-// the windows' buttons with swipes on the lane cues, twice with the same
-// outcome; levels advance on wins, the wallet grows by exactly what the
-// claims paid, and the analytics outbox holds each level's start and end.
+// `strova play runner` end to end: levels played through the windows' buttons
+// with the game's own input script, which swipes on the lane cues. The same
+// seed gives the same run; wins advance the level; the wallet grows by
+// exactly what each claim paid; the analytics outbox holds each level's
+// start and end in order; a finger that does not steer loses level 1, and
+// the level stays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,42 +18,36 @@
 #include "engine/io/Preferences.h"
 #include "engine/sdk/Outbox.h"
 #include "framework/core/ServiceContainer.h"
+#include "tests/support/SourceDir.h"
 
 namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
 
 namespace {
-struct Level {
-    int level = 0, score = 0, coins = 0, multiplier = 0, wallet = 0;
-    std::string outcome;
-};
-
 struct PlayRun {
     int rc = -1;
-    std::string out;
-    std::vector<Level> levels;
+    std::string out, err;
+    nlohmann::json doc;
 };
 
-PlayRun Play(const fs::path& folder, std::vector<std::string> extra) {
-    std::vector<std::string> args{"runner", "--headless", "--json", "--prefs", (folder / "prefs.db").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
+PlayRun Play(StrovaCli::Args args) {
+    args.insert(args.end(), {"--headless", "--json"});
     PlayRun run;
     Strova::ServiceContainer::ResetForTests();  // each run is a process of its own
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     run.rc = StrovaCli::RunPlay(args);
     run.out = testing::internal::GetCapturedStdout();
+    run.err = testing::internal::GetCapturedStderr();
     Engine::Log::SetSink(&Engine::Log::DefaultSink);
-    const auto doc = nlohmann::json::parse(run.out, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("levels")) return run;
-    for (const auto& l : doc["levels"])
-        run.levels.push_back({l["level"].get<int>(), l["score"].get<int>(), l.value("coins", 0),
-                              l["multiplier"].get<int>(), l.value("wallet", 0), l["outcome"].get<std::string>()});
+    run.doc = nlohmann::json::parse(run.out, nullptr, false);
     return run;
 }
 
 // "start 00001", "complete 00001", "fail 00002" ...
-std::vector<std::string> Progressions(const fs::path& folder) {
+Lines Progressions(const fs::path& folder) {
     auto outbox = Engine::Outbox::OpenFile((folder / "analytics_outbox.db").string());
-    std::vector<std::string> out;
+    Lines out;
     if (!outbox) return out;
     for (const auto& e : outbox->ReadAll())
         if (e.kind == "progression") {
@@ -60,47 +57,71 @@ std::vector<std::string> Progressions(const fs::path& folder) {
     return out;
 }
 
+std::string Part(int level) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d", level);
+    return text;
+}
+
 class RunnerPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         base = fs::temp_directory_path() / ("strova-runner-play-" + std::to_string(::getpid()));
         fs::remove_all(base);
+        fs::create_directories(base);
     }
     void TearDown() override { fs::remove_all(base); }
+    std::string Store(const std::string& name) const { return (base / name / "prefs.db").string(); }
     fs::path base;
 };
 }  // namespace
 
 TEST_F(RunnerPlay, ThreeLevelsTwiceGiveTheSameRunAndTheWalletGrowsByTheClaims) {
-    const PlayRun first = Play(base / "a", {"--levels", "3", "--seed", "7"});
-    const PlayRun second = Play(base / "b", {"--levels", "3", "--seed", "7"});
-    ASSERT_EQ(first.rc, 0) << first.out;
+    const StrovaCli::Args args{"runner", "--fresh", "--levels", "3", "--seed", "7", "--hash"};
+    const PlayRun first = Play(args), second = Play(args);
+    ASSERT_EQ(first.rc, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
-    ASSERT_EQ(first.levels.size(), 3u) << first.out;
+    ASSERT_TRUE(first.doc.contains("hash")) << first.out;
+    const auto& levels = first.doc["levels"];
+    ASSERT_EQ(levels.size(), 3u) << first.out;
 
     int wallet = 0;
-    std::vector<std::string> expected;
-    for (size_t i = 0; i < first.levels.size(); ++i) {
-        const Level& l = first.levels[i];
-        EXPECT_EQ(l.outcome, "WIN") << first.out;
-        EXPECT_EQ(l.level, static_cast<int>(i) + 1);  // a win advances the level
-        EXPECT_GT(l.coins, 0);
-        wallet += l.coins * l.multiplier;
-        EXPECT_EQ(l.wallet, wallet) << "level " << l.level;
-        char part[8];
-        std::snprintf(part, sizeof part, "%05d", l.level);
-        expected.push_back(std::string("start ") + part);
-        expected.push_back(std::string("complete ") + part);
+    Lines expected;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& l = levels[i];
+        EXPECT_EQ(l["outcome"], "WIN") << l;
+        EXPECT_EQ(l["level"], static_cast<int>(i) + 1);  // each win advances the level
+        EXPECT_GT(l["coins"].get<int>(), 0);
+        wallet += l["coins"].get<int>() * l["multiplier"].get<int>();
+        EXPECT_EQ(l["wallet"], wallet) << "level " << l["level"];
+        expected.push_back("start " + Part(l["level"]));
+        expected.push_back("complete " + Part(l["level"]));
     }
-    EXPECT_EQ(Progressions(base / "a"), expected);
 
-    // The next run continues from the store.
-    const PlayRun next = Play(base / "a", {"--levels", "1", "--seed", "7"});
-    ASSERT_EQ(next.levels.size(), 1u) << next.out;
-    EXPECT_EQ(next.levels[0].level, 4);
-    EXPECT_EQ(next.levels[0].wallet, wallet + next.levels[0].coins * next.levels[0].multiplier);
-    auto prefs = Engine::PreferencesStore::OpenFile((base / "a" / "prefs.db").string(), nullptr);
+    // The same run from a store: the outbox beside it and the store hold it.
+    const PlayRun stored = Play({"runner", "--prefs", Store("a"), "--levels", "3", "--seed", "7"});
+    ASSERT_EQ(stored.rc, 0) << stored.err;
+    EXPECT_EQ(stored.doc["levels"], levels);
+    EXPECT_EQ(Progressions(base / "a"), expected);
+    auto prefs = Engine::PreferencesStore::OpenFile(Store("a"), nullptr);
     ASSERT_TRUE(prefs);
-    EXPECT_EQ(prefs->GetInt("LEVEL", 1), 5);
-    EXPECT_EQ(prefs->GetInt("_CURRENCY_", 0), next.levels[0].wallet);
+    EXPECT_EQ(prefs->GetInt("LEVEL", 1), 4);
+    EXPECT_EQ(prefs->GetInt("_CURRENCY_", 0), wallet);
+}
+
+TEST_F(RunnerPlay, AFingerThatDoesNotSteerLosesLevelOneAndTheLevelStays) {
+    const std::string script = (StrovaTest::SourceDir() / "tests/prototypes/runner/data/no-steering.json").string();
+    const PlayRun run = Play({"runner", "--prefs", Store("b"), "--levels", "2", "--seed", "7", "--input", script});
+    EXPECT_EQ(run.rc, 1) << run.err;  // a lost level is not a success
+    const auto& levels = run.doc["levels"];
+    ASSERT_EQ(levels.size(), 2u) << run.out;
+    for (const auto& l : levels) {
+        EXPECT_EQ(l["outcome"], "GAME_OVER");
+        EXPECT_EQ(l["level"], 1);
+        EXPECT_EQ(l["wallet"], 0);
+    }
+    EXPECT_EQ(Progressions(base / "b"), (Lines{"start 00001", "fail 00001", "start 00001", "fail 00001"}));
+    auto prefs = Engine::PreferencesStore::OpenFile(Store("b"), nullptr);
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetInt("LEVEL", 1), 1);
 }
