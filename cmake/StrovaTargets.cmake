@@ -1,3 +1,5 @@
+include(GNUInstallDirs)
+
 # Helpers shared by every module. Sources are globbed per folder so that a new
 # file in a module needs no edit here; CONFIGURE_DEPENDS re-runs the glob.
 
@@ -12,13 +14,27 @@ function(strova_module name)
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${M_DIR}/*.h)
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
     add_library(${name} INTERFACE ${hdrs})
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
+  # The engine's modules are what other projects build on (find_package(Strova)).
+  if(name MATCHES "^engine_")
+    strova_install_library(${name} ${M_DIR})
+  endif()
+endfunction()
+
+# strova_install_library(TARGET DIR): the library and the headers of DIR, in
+# the export set behind find_package(Strova), as Strova::TARGET.
+function(strova_install_library target dir)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  install(TARGETS ${target} EXPORT StrovaTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+          INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${rel} COMPONENT Development
+          FILES_MATCHING PATTERN "*.h")
 endfunction()
 
 # strova_test(NAME DIR DEPS ...): one GoogleTest program per module folder.
