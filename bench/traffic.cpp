@@ -32,8 +32,11 @@ constexpr float kWayPointGap = 20;
 constexpr float kSpeed = 2;
 constexpr int kCarsLayer = 8;
 constexpr int kBlockLayer = 9;
-// Long enough for the queue of lane 0 to close up and stand.
-constexpr int kWarmUp = 2000;
+// Long enough for the queue of lane 0 to close up and stand (each of its
+// 30 cars at 300 closes about 3 units after the one ahead stopped): a car
+// that stops moves its collider to the broadphase's resting set, which
+// allocates inside Bullet.
+constexpr int kWarmUp = 3000;
 // Car body, and the sensor in front of it (car frame).
 const btVector3 kHalfBody(0.5f, 0.5f, 0.5f);
 const btVector3 kSensorCenter(0, 0, 2);
