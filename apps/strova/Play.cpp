@@ -61,6 +61,8 @@ public:
     InterruptGuard() {
         gInterrupted = false;
         previous_ = std::signal(SIGINT, OnInterrupt);
+        // A run started with Ctrl-C ignored (in the background) keeps ignoring it.
+        if (previous_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
     }
     ~InterruptGuard() { std::signal(SIGINT, previous_ == SIG_ERR ? SIG_DFL : previous_); }
 
