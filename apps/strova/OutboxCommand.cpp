@@ -6,7 +6,10 @@
 #include <iostream>
 #include <optional>
 
+#include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
+#include "apps/strova/Games.h"
+#include "engine/io/Project.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 #include "engine/sdk/Outbox.h"
@@ -16,31 +19,24 @@ namespace StrovaCli {
 
 namespace {
 
-constexpr const char* kDefaultAppId = "com.strova.demo";
+constexpr const char* kDefaultGame = "runner";
 
-void PrintUsage(std::ostream& out) {
-    out << "Usage: strova outbox [--app ID | --outbox PATH] [--social] COMMAND\n"
-           "\n"
-           "Read and acknowledge the events a game keeps for delivery.\n"
-           "\n"
-           "Commands:\n"
-           "  list        print every waiting event, oldest first, one per line:\n"
-           "              SEQUENCE TIME_MS KIND ID PAYLOAD\n"
-           "  ack N       remove every event with sequence N or lower (they were delivered)\n"
-           "\n"
-           "Options:\n"
-           "  --app ID       the outbox of application ID, beside its preferences file\n"
-           "                 (default ID: "
-        << kDefaultAppId
-        << ")\n"
-           "  --social       the social outbox instead of the analytics one\n"
-           "  --outbox PATH  the outbox file to use\n"
-           "  -h, --help     print this help\n"
-           "\n"
-           "An outbox keeps at most 10000 events, none older than 30 days; the game\n"
-           "drops the oldest beyond that and logs it. Every failure prints an error\n"
-           "and exits with status 1.\n";
-}
+const char* const kOutboxHelp =
+    "strova outbox [GAME | --app ID | --outbox PATH] [--social] COMMAND\n"
+    "\n"
+    "Read and acknowledge the events a game keeps for delivery: the outbox of GAME (its\n"
+    "application id, from its project.json; default: runner) sits beside its preferences file.\n"
+    "\n"
+    "Commands:\n"
+    "  list        print every waiting event, oldest first, one per line:\n"
+    "              SEQUENCE TIME_MS KIND ID PAYLOAD\n"
+    "  ack N       remove every event with sequence N or lower (they were delivered)\n"
+    "\n"
+    "An outbox keeps at most 10000 events, none older than 30 days; the game drops the\n"
+    "oldest beyond that and logs it. Exit status: 0 done, 1 the outbox could not be read or\n"
+    "written, 2 bad usage.";
+
+bool IsCommand(const std::string& word) { return word == "list" || word == "ack"; }
 
 int Fail(const std::string& message) {
     std::cerr << "strova outbox: error: " << message << "\n";
@@ -48,9 +44,8 @@ int Fail(const std::string& message) {
 }
 
 int UsageError(const std::string& message) {
-    std::cerr << "strova outbox: error: " << message << "\n\n";
-    PrintUsage(std::cerr);
-    return 1;
+    std::cerr << "strova outbox: error: " << message << "\nRun strova outbox --help for the commands.\n";
+    return kUsage;
 }
 
 std::optional<int64_t> ParseSequence(const std::string& text) {
@@ -65,51 +60,52 @@ std::optional<int64_t> ParseSequence(const std::string& text) {
 }  // namespace
 
 int RunOutbox(const Args& args) {
-    std::optional<std::string> outboxPath;
-    std::string appId = kDefaultAppId;
-    bool appGiven = false, social = false;
-    std::vector<std::string> words;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-h" || a == "--help") {
-            PrintUsage(std::cout);
-            return 0;
-        }
-        if (a == "--app" || a == "--outbox") {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            (a == "--app" ? appId : outboxPath.emplace()) = args[++i];
-            appGiven = appGiven || a == "--app";
-        } else if (a == "--social") {
-            social = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else {
-            words.push_back(a);
-        }
-    }
+    const CommandLine line = SplitAtCommand(args, {"--app", "--outbox"}, IsCommand);
+    std::string outboxFile, appId, game;
+    bool social = false;
+    CLI::App app(kOutboxHelp, "strova outbox");
+    auto* gameOpt = app.add_option("game", game, "the game whose outbox to use (default: runner)");
+    auto* outboxOpt = app.add_option("--outbox", outboxFile, "PATH: the outbox file to use");
+    auto* appOpt = app.add_option("--app", appId, "ID: the outbox of application ID");
+    auto* socialOpt = app.add_flag("--social", social, "the social outbox instead of the analytics one");
+    outboxOpt->excludes(appOpt)->excludes(gameOpt)->excludes(socialOpt);
+    appOpt->excludes(gameOpt);
+    if (auto code = ParseArgs(app, line.options, "strova outbox: error: ")) return *code;
+    const std::vector<std::string>& words = line.words;
     if (words.empty()) return UsageError("missing command");
     const std::string& command = words[0];
-    if (command != "list" && command != "ack") return UsageError("unknown command '" + command + "'");
+    if (!IsCommand(command)) return UsageError("unknown command '" + command + "'");
     if (words.size() != (command == "ack" ? 2u : 1u))
         return UsageError(command == "ack" ? "'ack' takes the sequence number to acknowledge up to"
                                            : "'list' takes no arguments");
-    if (outboxPath && (appGiven || social)) return UsageError("give either --outbox or --app/--social, not both");
+    std::optional<int64_t> upTo;
+    if (command == "ack" && !(upTo = ParseSequence(words[1])))
+        return UsageError("'" + words[1] + "' is not a sequence number");
+    std::optional<std::string> outboxPath;
+    if (outboxOpt->count()) outboxPath = outboxFile;
+    if (!outboxPath && appOpt->count() == 0) {
+        // The game's own application id, as `strova play GAME` writes its outboxes.
+        std::string error;
+        const std::filesystem::path project = FindProjectFile(game.empty() ? kDefaultGame : game, error);
+        if (project.empty()) return game.empty() ? Fail(error + "; name the game or pass --app ID") : UsageError(error);
+        std::vector<std::string> errors;
+        auto opened = Engine::Project::Open(project, errors);
+        if (!opened) return Fail(errors.empty() ? "cannot read " + project.string() : errors.front());
+        appId = opened->settings().applicationId;
+    }
 
     std::string path;
     if (outboxPath) {
         path = *outboxPath;
     } else {
         if (!Engine::PreferencesStore::IsValidApplicationId(appId))
-            return Fail("'" + appId + "' is not a valid application id (letters, digits, '.', '_' and '-')");
+            return UsageError("'" + appId + "' is not a valid application id (letters, digits, '.', '_' and '-')");
         const std::string folder = Engine::Sdk::DataFolder(appId);
         if (folder.empty()) return Fail("no home folder is known (HOME is unset); pass --outbox PATH");
         path = (std::filesystem::path(folder) /
                 (social ? Engine::Sdk::kSocialOutboxFile : Engine::Sdk::kAnalyticsOutboxFile))
                    .string();
     }
-    std::optional<int64_t> upTo;
-    if (command == "ack" && !(upTo = ParseSequence(words[1])))
-        return Fail("'" + words[1] + "' is not a sequence number");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return Fail("no outbox file at '" + path + "'");
 

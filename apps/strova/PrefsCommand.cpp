@@ -107,28 +107,9 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int RunPrefs(const Args& args) {
-    // The options and the game come before the command; what follows the
-    // command is its data, dashes and all ("set-string motto --bold").
-    size_t split = args.size();
-    bool named = false;  // a store is named already: the next word is the command
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--prefs" || args[i] == "--app") {
-            ++i;
-            named = true;
-        } else if (args[i] == "--") {
-            split = i + 1;
-            break;
-        } else if (IsCommand(args[i]) || (args[i][0] != '-' && named)) {
-            split = i;
-            break;
-        } else if (args[i][0] != '-') {
-            named = true;  // the game
-        }
-    }
-    Args options(args.begin(), args.begin() + static_cast<long>(std::min(split, args.size())));
-    if (!options.empty() && options.back() == "--") options.pop_back();
-    std::vector<std::string> words(args.begin() + static_cast<long>(std::min(split, args.size())), args.end());
-
+    const CommandLine line = SplitAtCommand(args, {"--prefs", "--app"}, IsCommand);
+    const Args& options = line.options;
+    const std::vector<std::string>& words = line.words;
     std::string prefsPath, appId, game;
     CLI::App app(kPrefsHelp, "strova prefs");
     auto* gameOpt = app.add_option("game", game, "the game whose store to use (default: runner)");

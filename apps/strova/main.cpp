@@ -13,7 +13,7 @@ void Usage(std::FILE* out) {
         "  prefs [GAME] COMMAND ...          inspect or reset a game's preferences store (strova prefs --help)\n"
         "  validate PATH...                  check project, scene, template, asset and input-script files\n"
         "  types [--json]                    list the registered types, fields and operations\n"
-        "  outbox [--app ID] list | ack N    read and acknowledge a game's event outbox (strova outbox --help)\n"
+        "  outbox [GAME] list | ack N        read and acknowledge a game's event outbox (strova outbox --help)\n"
         "  --version                         print the version\n",
         out);
 }

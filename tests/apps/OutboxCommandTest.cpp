@@ -64,14 +64,17 @@ TEST(OutboxCommand, ListsOldestFirstAndAcknowledgesUpToASequence) {
     EXPECT_EQ(r.out.find("{\"n\":0}"), std::string::npos);
     EXPECT_NE(r.out.find("{\"n\":2}"), std::string::npos);
 
-    // Mistakes exit 1 and say what was wrong.
-    for (const StrovaCli::Args& bad : std::vector<StrovaCli::Args>{{"ack", "x"},
-                                                                    {"--app", "com.strova.tests", "ack", "-1"},
-                                                                    {"--app", "com.strova.tests", "--social", "list"},
-                                                                    {"send"},
-                                                                    {}}) {
-        r = Outbox(bad);
-        EXPECT_EQ(r.code, 1);
+    // Mistakes say what was wrong: 2 for the command line, 1 for a missing outbox.
+    const std::vector<std::pair<StrovaCli::Args, int>> bad = {{{"ack", "x"}, 2},
+                                                              {{"--app", "com.strova.tests", "ack", "-1"}, 2},
+                                                              {{"--app", "com.strova.tests", "--social", "list"}, 1},
+                                                              {{"send"}, 2},
+                                                              {{"no-such-game", "list"}, 2},
+                                                              {{"--outbox", "x", "--social", "list"}, 2},
+                                                              {{}, 2}};
+    for (const auto& [args, code] : bad) {
+        r = Outbox(args);
+        EXPECT_EQ(r.code, code) << (args.empty() ? "" : args.back()) << r.err;
         EXPECT_NE(r.err.find("strova outbox: error: "), std::string::npos);
     }
     unsetenv("XDG_DATA_HOME");
