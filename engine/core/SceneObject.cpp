@@ -26,6 +26,7 @@ void SceneObject::setLayer(int layer) {
                    name() + "'");
         return;
     }
+    if (layer != layer_) ++layerStamp_;
     layer_ = layer;
 }
 

@@ -27,6 +27,9 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
+    // Grows whenever any object's layer changes, so that systems caching
+    // layers (physics filters) look again only then.
+    static uint64_t LayerStamp() { return layerStamp_; }
 
     // The "id" the object had in its scene file (empty for objects made in
     // code or from templates); input scripts and tools name objects by it.
@@ -84,6 +87,7 @@ private:
     std::string tag_ = "Untagged";
     std::string fileId_;
     int layer_ = 0;
+    static inline uint64_t layerStamp_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool inBatch_ = false;  // recorded for the current lifecycle batch

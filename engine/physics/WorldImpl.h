@@ -382,6 +382,7 @@ struct WorldImpl {
     void DiffPairs(std::vector<PairState>& previous, std::vector<PairState>& next, const std::vector<RawContact>& raw,
                    bool triggers);
     void CheckLayers();
+    uint64_t checkedLayerStamp = ~uint64_t{0};
     void Deliver();
     // One event, outside the step's delivery loop (exits on removal).
     void DeliverNow(const Event& e);

@@ -148,6 +148,10 @@ void WorldImpl::Step(float dt) {
 }
 
 void WorldImpl::CheckLayers() {
+    // Colliders read their object's layer when they are built; only a later
+    // change needs the walk.
+    if (SceneObject::LayerStamp() == checkedLayerStamp) return;
+    checkedLayerStamp = SceneObject::LayerStamp();
     for (auto& up : colliders) {
         ColliderRec* r = up.get();
         if (!r || r->dirty) continue;
