@@ -1,0 +1,7 @@
+#pragma once
+namespace Engine {
+class TypeRegistry;
+}
+namespace Sandbox {
+void RegisterTypes(Engine::TypeRegistry& r);
+}

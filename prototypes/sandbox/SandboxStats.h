@@ -1,0 +1,25 @@
+#pragma once
+// Publishes the wall scene's state for run reports: joints made and broken,
+// weights dropped, and whether the GUI drew the RESET button (1 or 0).
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace Sandbox {
+
+class DropWeight;
+class WallCreator;
+
+class SandboxStats : public Engine::Component {
+public:
+    // After the frame's GUI pass has been read back: the draw list is the
+    // last finished one.
+    void OnLateUpdate() override;
+
+    Engine::Ref<WallCreator> _wall;
+    Engine::Ref<DropWeight> _dropper;
+};
+
+// Whether the last GUI pass drew a button with that caption.
+bool GuiDrewButton(const char* caption);
+
+}  // namespace Sandbox
