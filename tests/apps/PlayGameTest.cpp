@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "apps/strova/Commands.h"
+#include "apps/strova/Play.h"
 
 namespace fs = std::filesystem;
 
@@ -203,6 +205,47 @@ TEST_F(PlayRecording, AReplayOfASwipingRunEndsInTheSameState) {
         held += samples[i]["state"] == 2 && samples[i]["mousePosition"] != samples[i - 1]["mousePosition"];
     EXPECT_GT(held, 0);
     EXPECT_EQ(samples[0]["state"], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A presenter that presses Ctrl-C at frame 30 and counts what it saw.
+class InterruptingPresenter : public StrovaCli::Presenter {
+public:
+    static inline int began = 0, frames = 0, ended = 0;
+    bool Begin(Engine::Application&, std::string&) override {
+        ++began;
+        return true;
+    }
+    void AfterFrame(Engine::Application&, int frame) override {
+        frames = frame;
+        if (frame == 30) std::raise(SIGINT);
+    }
+    bool End(Engine::Application&) override {
+        ++ended;
+        return true;
+    }
+};
+
+using PlayInterrupted = TempDir;
+
+TEST_F(PlayInterrupted, CtrlCEndsTheRunAfterItsFrameAndTheRecordingIsSaved) {
+    WriteCatchGame(dir);
+    StrovaCli::SetPresenterFactory([](const StrovaCli::PlayOptions&, const Engine::ProjectSettings&, std::string&) {
+        return std::make_unique<InterruptingPresenter>();
+    });
+    const std::string recording = (dir / "cut.json").string();
+    const Outcome r = Play({dir.string(), "--fresh", "--record", recording});
+    StrovaCli::SetPresenterFactory(nullptr);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("30 frames, 0.50 s of game time; interrupted"), std::string::npos) << r.out;
+    EXPECT_EQ(InterruptingPresenter::began, 1);
+    EXPECT_EQ(InterruptingPresenter::frames, 30);
+    EXPECT_EQ(InterruptingPresenter::ended, 1);
+    std::ifstream in(recording);
+    EXPECT_EQ(nlohmann::json::parse(in).size(), 30u);
 }
 
 }  // namespace
