@@ -30,8 +30,10 @@ const char* const kValidateHelp =
     "resources folders), scene, template, asset or input-script file, and each folder's JSON\n"
     "files, without running anything.\n"
     "Files are checked in the project whose project.json is nearest above them.\n"
-    "Prints every error, one a line (file: /json/path: what was expected and found), and a\n"
-    "warning for each required reference left empty (warning: file: /json/path: ...);\n"
+    "Prints every error, one a line (file:line:column: /json/path: what was expected and found;\n"
+    "inside an object the path names it and its component: /objects/5 'Coin' (id coin_3) /\n"
+    "Strova::AddScoreAction / fields/value), and a warning for each required reference left\n"
+    "empty (warning: file:line:column: ...); then, on stderr, how many files, errors and warnings;\n"
     "exits 0 when there are no errors (warnings or not), 1 when there are, 2 on bad usage.";
 
 bool IsScript(const fs::path& file) {
@@ -82,6 +84,8 @@ public:
     }
 
     void Check(const fs::path& file) {
+        std::error_code ec;
+        named_.insert(fs::weakly_canonical(file, ec).string());
         std::vector<std::string> errors, warnings;
         if (IsScript(file)) {
             Engine::AutoplayScript script;
@@ -102,12 +106,21 @@ public:
     }
 
     size_t errorCount() const { return printed_.size(); }
+    // Every file read: those named and what projects and scenes pulled in.
+    size_t fileCount() const {
+        std::set<std::string> read(named_.begin(), named_.end());
+        for (const auto& [key, p] : projects_)
+            if (p)
+                for (const auto& f : p->FilesRead()) read.insert(f.string());
+        return read.size();
+    }
     size_t warningCount() const { return warned_.size(); }
 
 private:
     std::map<std::string, std::unique_ptr<Engine::Project>> projects_;
     std::set<std::string> printed_;
     std::set<std::string> warned_;
+    std::set<std::string> named_;
 };
 
 std::string Count(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
@@ -141,10 +154,9 @@ int RunValidate(const Args& args) {
     Validator v;
     for (const auto& f : files) v.Check(f);
     std::fflush(stdout);
-    if (v.errorCount() == 0 && v.warningCount() == 0) return 0;
-    std::string summary = v.errorCount() ? Count(v.errorCount(), "error") : std::string();
-    if (v.warningCount()) summary += (summary.empty() ? "" : ", ") + Count(v.warningCount(), "warning");
-    std::fprintf(stderr, "strova validate: %s\n", summary.c_str());
+    // On stderr, so that stdout holds the problems alone.
+    std::fprintf(stderr, "checked %s: %s, %s\n", Count(v.fileCount(), "file").c_str(),
+                 Count(v.errorCount(), "error").c_str(), Count(v.warningCount(), "warning").c_str());
     return v.errorCount() == 0 ? 0 : 1;
 }
 

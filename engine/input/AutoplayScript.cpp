@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/io/JsonFile.h"
+#include "engine/reflect/Suggest.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/reflect/ValueType.h"
 
@@ -335,13 +336,15 @@ private:
         PathScope at(ctx_, "component");
         const TypeInfo* type = registry_->Find(s.component);
         if (!type || type->category() != TypeCategory::Component) {
-            ctx_.Error("unknown component type '" + s.component + "'");
+            ctx_.Error("unknown component type '" + s.component + "'" +
+                       DidYouMean(s.component, TypeNamesOf(*registry_, TypeCategory::Component)));
             return;
         }
         if (type->FindOperations(s.operation).empty()) {
             std::string ops;
             for (const OperationInfo* op : type->Operations()) ops += (ops.empty() ? "" : ", ") + op->Signature(*registry_);
-            ctx_.Error("unknown operation '" + s.operation + "' of " + type->name() + " (operations: " + ops + ")");
+            ctx_.Error("unknown operation '" + s.operation + "' of " + type->name() + " (operations: " + ops + ")" +
+                       DidYouMean(s.operation, OperationNames(*type)));
         }
     }
 

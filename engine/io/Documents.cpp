@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/ProjectImpl.h"
+#include "engine/reflect/Suggest.h"
 
 namespace Engine {
 
@@ -49,6 +50,65 @@ const std::string* StringAt(const Json& j, const char* key) {
     return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
+// A JSON pointer into a scene or template file, told by the object it is in
+// (its id and name) and the component (its type) instead of indexes alone:
+// "/objects/5 'Coin' (id coin_3) / Strova::AddScoreAction / fields/value".
+std::string ObjectPath(const Json& doc, FileKind kind, const TypeRegistry& r, std::string_view pointer) {
+    if (kind != FileKind::Scene && kind != FileKind::Template) return std::string(pointer);
+    std::vector<std::string> tokens;  // as written, escaped
+    for (size_t at = 1; at <= pointer.size() && !pointer.empty();) {
+        const size_t end = std::min(pointer.find('/', at), pointer.size());
+        tokens.emplace_back(pointer.substr(at, end - at));
+        at = end + 1;
+    }
+    const auto index = [](const Json& list, const std::string& token) -> const Json* {
+        if (!list.is_array() || token.empty() || token.find_first_not_of("0123456789") != std::string::npos ||
+            token.size() > 9)
+            return nullptr;
+        const size_t i = std::stoul(token);
+        return i < list.size() ? &list[i] : nullptr;
+    };
+    const Json* object = nullptr;
+    size_t used = 0;
+    if (kind == FileKind::Template && !tokens.empty() && tokens[0] == "root") {
+        object = doc.contains("root") ? &doc["root"] : nullptr;
+        used = 1;
+    } else if (kind == FileKind::Scene && tokens.size() >= 2 && tokens[0] == "objects" && doc.contains("objects")) {
+        object = index(doc["objects"], tokens[1]);
+        used = 2;
+    }
+    if (!object || !object->is_object()) return std::string(pointer);
+    while (used + 1 < tokens.size() && tokens[used] == "children" && object->contains("children")) {
+        const Json* child = index((*object)["children"], tokens[used + 1]);
+        if (!child || !child->is_object()) break;
+        object = child;
+        used += 2;
+    }
+    std::string out;
+    for (size_t i = 0; i < used; ++i) out += "/" + tokens[i];
+    const std::string* name = StringAt(*object, "name");
+    const std::string* id = StringAt(*object, "id");
+    bool labelled = name || id;
+    if (name) out += " '" + *name + "'";
+    if (id) out += " (id " + *id + ")";
+    if (used + 1 < tokens.size() && tokens[used] == "components" && object->contains("components"))
+        if (const Json* c = index((*object)["components"], tokens[used + 1]); c && c->is_object())
+            if (const std::string* type = StringAt(*c, "type"); type && r.Find(*type)) {
+                out += " / " + *type;
+                used += 2;
+                labelled = true;
+            }
+    if (!labelled) return std::string(pointer);
+    for (size_t i = used; i < tokens.size(); ++i) out += (i == used ? " / " : "/") + tokens[i];
+    return out;
+}
+
+// An error or warning at pointer in a document that parsed: where its value
+// stands, and the object and component it belongs to.
+std::string DocMessage(const DocEntry& e, const TypeRegistry& r, std::string_view pointer, std::string_view message) {
+    return FileError(FileAt(e.display, e.text, pointer), ObjectPath(e.doc, e.kind, r, pointer), message);
+}
+
 
 // A required reference that the fields at ctx's path leave out (when that
 // means empty) or set to null. Only a warning: the file still loads.
@@ -67,7 +127,7 @@ void WarnEmptyRequired(DocEntry& e, ReadContext& ctx, const Json* fields, const 
         if (value ? !value->is_null() : !missingIsEmpty) continue;
         PathScope at(ctx, key);
         e.warnings.push_back(
-            FileError(e.display, ctx.Path(), "required field '" + f->name + "' of " + type.name() + " is empty"));
+            DocMessage(e, ctx.registry(), ctx.Path(), "required field '" + f->name + "' of " + type.name() + " is empty"));
     }
 }
 
@@ -148,7 +208,7 @@ bool Project::Impl::Check(DocEntry& e) {
         case DocEntry::State::Unread: break;
     }
     e.state = DocEntry::State::Checking;
-    auto doc = ReadJsonFile(e.full, e.display, e.errors);
+    auto doc = ReadJsonFile(e.full, e.display, e.errors, &e.text);
     if (!doc) {
         e.state = DocEntry::State::Failed;
         return false;
@@ -194,7 +254,7 @@ bool Project::Impl::Check(DocEntry& e) {
         case FileKind::Unknown: break;
     }
     checkStack.pop_back();
-    for (const auto& err : ctx.errors()) e.errors.push_back(FileError(e.full, e.display, err));
+    for (const auto& err : ctx.errors()) e.errors.push_back(DocMessage(e, registry, err.path, err.message));
     e.state = e.errors.empty() ? DocEntry::State::Checked : DocEntry::State::Failed;
     return e.state == DocEntry::State::Checked;
 }
@@ -336,7 +396,7 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
                     }
                     const std::string& name = v.get_ref<const std::string&>();
                     const TypeInfo* t = registry.Find(name);
-                    if (!t) ctx.Error("unknown type '" + name + "'");
+                    if (!t) ctx.Error("unknown type '" + name + "'" + DidYouMean(name, TypeNamesOf(registry, TypeCategory::Component)));
                     else if (t->category() != TypeCategory::Component)
                         ctx.Error(t->name() + " is a " + ToString(t->category()) + " type, not a component");
                     else if (t->cppType() == typeid(Transform))
@@ -414,7 +474,7 @@ struct ValuesWalk {
             for (size_t i = 0; T && i < types.size() && found == types.size(); ++i)
                 if (IsOrDerives(types[i], T)) found = i;
             if (!T) {
-                ctx.Error("unknown type '" + typeName + "'");
+                ctx.Error("unknown type '" + typeName + "'" + DidYouMean(typeName, TypeNamesOf(p.registry, TypeCategory::Component)));
             } else if (found == types.size()) {
                 ctx.Error("the template's root has no " + T->name() + " component (it has " + TypeNames(types) + ")");
             } else if (!o) {
@@ -520,7 +580,7 @@ void Project::Impl::CheckAssetDoc(DocEntry& e, ReadContext& ctx) {
         const std::string& name = typeIt->get_ref<const std::string&>();
         const TypeInfo* t = registry.Find(name);
         if (!t) {
-            ctx.Error("unknown type '" + name + "'");
+            ctx.Error("unknown type '" + name + "'" + DidYouMean(name, TypeNamesOf(registry, TypeCategory::DataAsset)));
             return;
         }
         if (t->category() == TypeCategory::Component) {
@@ -582,7 +642,8 @@ bool DocResolver::ResolveComponent(std::string_view id, std::string_view typeNam
     if (!typeName.empty()) {
         const TypeInfo* T = p_.registry.Find(typeName);
         if (!T) {
-            ctx.Error("unknown type '" + std::string(typeName) + "'");
+            ctx.Error("unknown type '" + std::string(typeName) + "'" +
+                      DidYouMean(typeName, TypeNamesOf(p_.registry, TypeCategory::Component)));
             return false;
         }
         for (size_t i = 0; i < types.size() && found == types.size(); ++i)
@@ -737,7 +798,7 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
         }
     }
     // The check passed, so this means a file changed under us or an asset failed to load.
-    for (const auto& err : ctx.errors()) Log::Error(FileError(e.full, e.display, err));
+    for (const auto& err : ctx.errors()) Log::Error(DocMessage(e, registry, err.path, err.message));
 }
 
 DataAsset* Project::Impl::LoadAsset(DocEntry& e, std::vector<std::string>& errors) {
@@ -772,7 +833,7 @@ DataAsset* Project::Impl::LoadAsset(DocEntry& e, std::vector<std::string>& error
         PathScope at(ctx, "fields");
         Guarded(made.get(), "fields", [&] { Reading::Fields(*it, static_cast<Object*>(made.get()), *e.assetType, ctx); });
     }
-    for (const auto& err : ctx.errors()) errors.push_back(FileError(e.full, e.display, err));
+    for (const auto& err : ctx.errors()) errors.push_back(DocMessage(e, registry, err.path, err.message));
     DataAsset* raw = made.get();
     Guarded(raw, "OnAfterLoad", [raw] { raw->OnAfterLoad(); });
     Assets::Add(std::move(made));  // OnEnable

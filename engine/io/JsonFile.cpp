@@ -34,8 +34,15 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view file, std:
     return std::nullopt;
 }
 
+std::string FileAt(std::string_view file, std::string_view text, std::string_view pointer) {
+    for (std::string_view p = pointer;; p = p.substr(0, p.rfind('/'))) {
+        if (const auto at = LocateJsonPointer(text, p)) return std::string(file) + ":" + LineColumn(text, *at);
+        if (p.empty()) return std::string(file);
+    }
+}
+
 std::optional<Json> ReadJsonFile(const std::filesystem::path& path, std::string_view file,
-                                 std::vector<std::string>& errors) {
+                                 std::vector<std::string>& errors, std::string* textOut) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         errors.push_back(FileError(file, {}, std::filesystem::exists(path, ec) ? "not a regular file"
@@ -55,8 +62,10 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& path, std::string_
         errors.push_back(FileError(file, {}, "cannot read the file"));
         return std::nullopt;
     }
-    const std::string text = buffer.str();
-    return ParseJson(text, file, errors);
+    std::string text = buffer.str();
+    auto doc = ParseJson(text, file, errors);
+    if (textOut) *textOut = std::move(text);
+    return doc;
 }
 
 }  // namespace Engine

@@ -24,7 +24,12 @@ struct ReadError;
 std::string FileError(const std::filesystem::path& path, std::string_view file, const ReadError& error);
 
 std::optional<Json> ParseJson(std::string_view text, std::string_view file, std::vector<std::string>& errors);
+// text, when given, receives what was read.
 std::optional<Json> ReadJsonFile(const std::filesystem::path& path, std::string_view file,
-                                 std::vector<std::string>& errors);
+                                 std::vector<std::string>& errors, std::string* text = nullptr);
+
+// "file:line:column" of the value at pointer in text, or of the nearest
+// value around it that is there (a missing key's object); "file" when none is.
+std::string FileAt(std::string_view file, std::string_view text, std::string_view pointer);
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/ProjectImpl.h"
 #include "engine/io/Resources.h"
+#include "engine/reflect/Suggest.h"
 
 namespace Engine {
 
@@ -164,7 +165,10 @@ DocEntry* Project::Impl::FindAsset(std::string_view nameOrPath, std::string& why
     }
     auto it = assetNames->find(std::string(nameOrPath));
     if (it == assetNames->end()) {
-        why = "no asset named '" + std::string(nameOrPath) + "' in the asset folders";
+        std::vector<std::string> names;
+        for (const auto& [name, files] : *assetNames) names.push_back(name);
+        std::sort(names.begin(), names.end());  // the same suggestion whatever the hash order
+        why = "no asset named '" + std::string(nameOrPath) + "' in the asset folders" + DidYouMean(nameOrPath, names);
         return nullptr;
     }
     if (it->second.size() > 1) {

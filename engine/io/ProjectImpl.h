@@ -67,6 +67,7 @@ struct DocEntry {
     std::vector<DocEntry*> deps;  // templates and assets it refers to
     size_t nesting = 1;           // the longest chain of files it starts, itself included
     Json doc;
+    std::string text;  // as read, for the line and column of messages
     Tree tree;
     const TypeInfo* assetType = nullptr;
     Ref<DataAsset> asset;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneObject.h"
+#include "engine/reflect/Suggest.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace Engine {
@@ -840,7 +841,8 @@ bool Binding(const Json& b, ReadContext& ctx, const ArgSignature& eventValue,
     if (ops.empty()) {
         PathScope at(ctx, "call");
         ctx.Error("unknown operation '" + name + "' of " + r.type->name() +
-                  " (operations: " + Signatures(reg, r.type->Operations()) + ")");
+                  " (operations: " + Signatures(reg, r.type->Operations()) + ")" +
+                  DidYouMean(name, OperationNames(*r.type)));
         return false;
     }
 

@@ -108,10 +108,11 @@ TEST(AutoplayFormat, CallsAreCheckedAgainstTheRegisteredTypes) {
         {"call": "Add", "target": "stats", "component": "Engine::RunStat", "arg": 1}]})"),
                                           "s.json", s, errors, &r));
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "s.json: /steps/0/component: unknown component type 'Engine::RunStats'");
+    EXPECT_EQ(errors[0], "s.json: /steps/0/component: unknown component type 'Engine::RunStats'; did you mean 'Engine::RunStat'?");
     EXPECT_EQ(errors[1].rfind("s.json: /steps/1/component: unknown operation 'Ad' of Engine::RunStat (operations: ", 0),
               0u)
         << errors[1];
+    EXPECT_TRUE(errors[1].ends_with("; did you mean 'Add'?")) << errors[1];
 }
 
 // Samples as the game reads them, one per frame.

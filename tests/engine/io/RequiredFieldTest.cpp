@@ -35,19 +35,19 @@ TEST(RequiredFields, EmptyReferencesAreWarningsWithFileAndPath) {
     // template's value, so only the template file is warned about; an alias
     // counts as the field; a number is never empty.
     EXPECT_EQ(Relative(warnings), (std::vector<std::string>{
-                                      std::string("warnings/needs.json: /objects/2/children/0/components/0/fields/counter: ") + kDoor,
-                                      std::string("warnings/needs.json: /objects/2/children/0/components/0/fields/settings: ") + kDoorSettings,
-                                      std::string("warnings/needs.json: /objects/2/components/1/fields/counter: ") + kDoor,
-                                      std::string("warnings/needs.json: /objects/2/components/1/fields/settings: ") + kDoorSettings,
-                                      std::string("warnings/needs.json: /objects/3/overrides/Test::Door/counter: ") + kDoor,
-                                      std::string("warnings/door.json: /root/components/0/fields/counter: ") + kDoor,
+                                      std::string("warnings/needs.json:11:51: /objects/2/children/0 (id bare) / Test::Door / fields/counter: ") + kDoor,
+                                      std::string("warnings/needs.json:11:51: /objects/2/children/0 (id bare) / Test::Door / fields/settings: ") + kDoorSettings,
+                                      std::string("warnings/needs.json:10:52: /objects/2 (id open) / Test::Door / fields/counter: ") + kDoor,
+                                      std::string("warnings/needs.json:10:40: /objects/2 (id open) / Test::Door / fields/settings: ") + kDoorSettings,
+                                      std::string("warnings/needs.json:12:97: /objects/3 (id cleared) / overrides/Test::Door/counter: ") + kDoor,
+                                      std::string("warnings/door.json:3:76: /root 'Door' / Test::Door / fields/counter: ") + kDoor,
                                   }));
     warnings.clear();
     EXPECT_TRUE(f.project().CheckFile(DataDir() / "warnings/bare-link.json", errors, &warnings));
     EXPECT_TRUE(f.project().CheckFile(DataDir() / "warnings/link.json", errors, &warnings));
     EXPECT_EQ(Relative(warnings), (std::vector<std::string>{
-                                      "warnings/bare-link.json: /fields/target: required field 'target' of Test::Link is empty",
-                                      "warnings/link.json: /fields/target: required field 'target' of Test::Link is empty",
+                                      "warnings/bare-link.json:1:1: /fields/target: required field 'target' of Test::Link is empty",
+                                      "warnings/link.json:1:62: /fields/target: required field 'target' of Test::Link is empty",
                                   }));
 }
 
@@ -78,7 +78,7 @@ TEST(RequiredFields, ValidatePrintsWarningsAndExitsZero) {
     for (std::string line; std::getline(lines, line); ++count)
         EXPECT_EQ(line.rfind("warning: ", 0), 0u) << line;
     EXPECT_EQ(count, 8u) << out;  // six from the scene and its template, two from the assets
-    EXPECT_NE(out.find("/objects/3/overrides/Test::Door/counter: " + std::string(kDoor) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("/objects/3 (id cleared) / overrides/Test::Door/counter: " + std::string(kDoor) + "\n"), std::string::npos) << out;
 }
 
 TEST(RequiredFields, TypesShowsTheFlag) {

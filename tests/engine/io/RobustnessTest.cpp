@@ -35,7 +35,7 @@ TEST(SceneRefusal, BrokenSceneIsRefusedBeforeTheCurrentOneUnloads) {
     EXPECT_FALSE(Scenes::LoadNow("Kinds"));
     EXPECT_EQ(Scenes::Active(), before);
     EXPECT_EQ(before->ObjectCount(), objects);
-    EXPECT_TRUE(f.log().Contains(LogLevel::Error, "scenes/kinds.json: /objects/1/components/0/fields/total: expected an integer, got a string \"two\""));
+    EXPECT_TRUE(f.log().Contains(LogLevel::Error, "scenes/kinds.json:3:82: /objects/1 (id b) / Test::Counter / fields/total: expected an integer, got a string \"two\""));
     EXPECT_TRUE(f.log().Contains(LogLevel::Error, "Scene 'Kinds' was not loaded"));
 }
 
