@@ -4,8 +4,7 @@
 // one frame per physics step (path tweens, look-ahead, sensor queries, the
 // simulation step). RawBullet: the same boxes moved straight along their
 // lanes and the same sensor box queries, in Bullet directly. Each row
-// reports heap allocations per step (allocs_per_frame); the Strova row its
-// time over the raw row's (vs_raw). TrafficReplan/Strova re-plans every car
+// reports heap allocations per step (allocs_per_frame). TrafficReplan/Strova re-plans every car
 // (UpdateTweens) on its own.
 #include <btBulletDynamicsCommon.h>
 

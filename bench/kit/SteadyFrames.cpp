@@ -1,6 +1,5 @@
 #include "bench/kit/SteadyFrames.h"
 
-#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -11,24 +10,10 @@
 
 namespace StrovaBench {
 
-namespace {
-// Raw seconds per frame by key and first argument.
-std::map<std::pair<std::string, int64_t>, double>& RawTimes() {
-    static std::map<std::pair<std::string, int64_t>, double> times;
-    return times;
-}
-}  // namespace
-
-void ShareRawTime(benchmark::State& state, const SteadyOptions& options, double secondsPerFrame) {
-    if (options.rawKey.empty()) return;
-    const auto key = std::make_pair(std::string(options.rawKey), options.size);
-    if (!options.compare) {
-        RawTimes()[key] = secondsPerFrame;
-        return;
-    }
-    const auto it = RawTimes().find(key);
-    if (it != RawTimes().end() && it->second > 0) state.counters["vs_raw"] = secondsPerFrame / it->second;
-}
+// Rows are compared from interleaved repetitions of one program
+// (--benchmark_enable_random_interleaving), never by dividing wall times that
+// two rows took at different moments; the key only names the pair.
+void ShareRawTime(benchmark::State&, const SteadyOptions&, double) {}
 
 SteadyFrames::SteadyFrames(Builder build, uint64_t seed) : SteadyFrames(std::move(build), [] {
     Engine::ProjectSettings settings;

@@ -7,7 +7,7 @@
 //
 //   void SnakeStrova(benchmark::State& state) {
 //       StrovaBench::SteadyFrames frames([&](Engine::Scene& s) { BuildSnake(s, state.range(0)); });
-//       frames.Run(state, StrovaBench::Compared("snake", state.range(0)));  // reports vs_raw
+//       frames.Run(state, StrovaBench::Compared("snake", state.range(0)));
 //   }
 //   void SnakePlain(benchmark::State& state) {
 //       std::vector<Piece> pieces = ...;
@@ -15,9 +15,9 @@
 //   }
 //
 // A raw comparison row (the same arithmetic on plain data, or the same world
-// in the underlying library) stores its time per frame under a key and a
-// size; the row registered after it with the same key and size reports
-// vs_raw = its own time / the raw time.
+// in the underlying library) sits in the same program under the same key and
+// size; compare the two from interleaved repetitions
+// (./run bench passes --benchmark_enable_random_interleaving).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,8 +41,8 @@ namespace StrovaBench {
 
 struct SteadyOptions {
     int warmUpFrames = 120;
-    // A raw row stores its time per frame under (rawKey, size); a compared
-    // row reads it and reports vs_raw. Empty key: neither.
+    // Names the raw row and the compared row of a pair (rawKey, size); read
+    // the two from interleaved repetitions of the program.
     std::string_view rawKey;
     int64_t size = 0;
     bool compare = false;  // read the key (compared row) instead of writing it (raw row)
@@ -60,7 +60,7 @@ inline SteadyOptions Compared(std::string_view key, int64_t size = 0) {
     return o;
 }
 
-// Records the raw row's seconds per frame, or reports vs_raw from it.
+// Kept for the pairing; reports nothing (see SteadyFrames.cpp).
 void ShareRawTime(benchmark::State& state, const SteadyOptions& options, double secondsPerFrame);
 
 // Warm-up calls, then one call per iteration, timed and counted.
