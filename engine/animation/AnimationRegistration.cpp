@@ -1,5 +1,6 @@
 #include "engine/animation/AnimationRegistration.h"
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -16,11 +17,26 @@ void RegisterAnimationTypes(TypeRegistry& r) {
                                                                     {"Less", AnimatorConditionMode::Less},
                                                                     {"Equals", AnimatorConditionMode::Equals},
                                                                     {"NotEqual", AnimatorConditionMode::NotEqual}});
+    r.Enum<AnimationProperty>("Engine::AnimationProperty",
+                              {{"LocalPosition", AnimationProperty::LocalPosition},
+                               {"LocalEulerAngles", AnimationProperty::LocalEulerAngles},
+                               {"LocalScale", AnimationProperty::LocalScale},
+                               {"Active", AnimationProperty::Active}});
+    r.Record<AnimationTrack>("Engine::AnimationTrack")
+        .Field("path", &AnimationTrack::path)
+        .Field("property", &AnimationTrack::property)
+        .Field("x", &AnimationTrack::x)
+        .Field("y", &AnimationTrack::y)
+        .Field("z", &AnimationTrack::z);
+    r.DataAsset<AnimationClip>("Engine::AnimationClip")
+        .Field("length", &AnimationClip::length)
+        .Field("tracks", &AnimationClip::tracks);
     r.Record<AnimatorState>("Engine::AnimatorState")
         .Field("name", &AnimatorState::name)
         .Field("length", &AnimatorState::length)
         .Field("speed", &AnimatorState::speed)
-        .Field("loop", &AnimatorState::loop);
+        .Field("loop", &AnimatorState::loop)
+        .Field("clip", &AnimatorState::clip);
     r.Record<AnimatorParameter>("Engine::AnimatorParameter")
         .Field("name", &AnimatorParameter::name)
         .Field("type", &AnimatorParameter::type)

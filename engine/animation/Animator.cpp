@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 
@@ -40,7 +41,7 @@ bool AnimatorStateInfo::IsName(std::string_view name) const { return shortNameHa
 
 int Animator::AddState(std::string name, float length, bool loop) {
     const int hash = StringToHash(name);
-    states.push_back({std::move(name), length, 1, loop});
+    states.push_back({std::move(name), length, 1, loop, {}});
     bound_ = false;
     return hash;
 }
@@ -160,12 +161,39 @@ void Animator::Announce(AnimatorChange::Kind kind, int hash, float value, int pr
     changed.Invoke(change);
 }
 
+float Animator::LengthOf(const AnimatorState& s) const {
+    const float clip = s.clip ? s.clip->Length() : 0.0f;
+    return clip > 0 ? clip : s.length;
+}
+
 void Animator::Enter(int state, float normalizedTime) {
     const int previous = currentStateHash();
     current_ = state;
     const AnimatorState& s = states[static_cast<size_t>(state)];
-    stateTime_ = (std::isfinite(normalizedTime) ? normalizedTime : 0) * s.length;
+    stateTime_ = (std::isfinite(normalizedTime) ? normalizedTime : 0) * LengthOf(s);
+    Pose();
     Announce(AnimatorChange::Kind::State, stateHashes_[static_cast<size_t>(state)], normalizedTime, previous);
+}
+
+void Animator::Pose() {
+    if (current_ < 0 || static_cast<size_t>(current_) >= states.size()) return;
+    const AnimatorState& s = states[static_cast<size_t>(current_)];
+    const AnimationClip* clip = s.clip.Get();
+    Transform* root = transform();
+    if (!clip || !root) return;
+    if (clip != posedClip_ || clip->tracks.size() != posedTracks_) {
+        posedClip_ = clip;
+        posedTracks_ = clip->tracks.size();
+        targets_.clear();
+        for (const AnimationTrack& t : clip->tracks) {
+            Transform* target = t.path.empty() ? root : root->Find(t.path);
+            if (!target)
+                Warn(StringToHash(clip->name() + "/" + t.path),
+                     "clip '" + clip->name() + "': no child at '" + t.path + "'; its track is skipped");
+            targets_.push_back({target, target ? target->localEulerAngles() : Vector3::zero});
+        }
+    }
+    clip->Apply(clip->TimeAt(stateTime_, s.loop), targets_);
 }
 
 void Animator::Play(std::string_view state, float normalizedTime) {
@@ -257,10 +285,10 @@ AnimatorStateInfo Animator::GetCurrentStateInfo() const {
     if (current_ < 0 || static_cast<size_t>(current_) >= states.size()) return info;
     const AnimatorState& s = states[static_cast<size_t>(current_)];
     info.shortNameHash = stateHashes_[static_cast<size_t>(current_)];
-    info.length = s.length;
+    info.length = LengthOf(s);
     info.speed = s.speed;
     info.loop = s.loop;
-    info.normalizedTime = s.length > 0 ? stateTime_ / s.length : 1.0f;
+    info.normalizedTime = info.length > 0 ? stateTime_ / info.length : 1.0f;
     return info;
 }
 
@@ -304,6 +332,7 @@ void Animator::Advance(float seconds) {
         Enter(b.to, 0);
         return;
     }
+    Pose();
 }
 
 void Animator::OnCreate() { EnsureBound(); }

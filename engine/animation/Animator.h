@@ -12,6 +12,9 @@
 // empty), whose exit time has passed and whose conditions all hold is taken;
 // the triggers it tested are consumed. At most one transition per frame.
 //
+// A state with a clip (AnimationClip.h) poses the object and its children
+// on entry and on every step of its clock.
+//
 // Names are found by their stable hash (StringToHash), so a hash computed
 // once can stand in for a name. Play, Set... act at once and every change is
 // announced on `changed`, so tests (and tools) can follow each one. Misuse (an
@@ -22,8 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Engine {
 
@@ -31,9 +36,10 @@ enum class AnimatorParameterType : uint8_t { Float, Int, Bool, Trigger };
 
 struct AnimatorState {
     std::string name;
-    float length = 1;  // seconds for normalized time 0 -> 1 at speed 1
+    float length = 1;  // seconds for normalized time 0 -> 1 at speed 1; a clip's length overrides it
     float speed = 1;
     bool loop = true;
+    Ref<AnimationClip> clip;  // the pose it plays, if any
 };
 
 struct AnimatorParameter {
@@ -167,6 +173,10 @@ private:
     int Parameter(int hash, AnimatorParameterType type, std::string_view name, const char* call);
     void Warn(int hash, const std::string& text);
     void Enter(int state, float normalizedTime);
+    float LengthOf(const AnimatorState& s) const;
+    // Writes the current state's clip pose, binding its targets first when
+    // the clip changed.
+    void Pose();
     bool Holds(const AnimatorCondition& condition, int parameter) const;
     void SetFloat(int hash, float value, std::string_view name);
     void SetInteger(int hash, int value, std::string_view name);
@@ -191,6 +201,9 @@ private:
     std::vector<int> warned_;
     int current_ = -1;
     float stateTime_ = 0;  // seconds in the current state, scaled
+    const AnimationClip* posedClip_ = nullptr;
+    size_t posedTracks_ = 0;
+    std::vector<AnimationClip::Target> targets_;
 };
 
 }  // namespace Engine
