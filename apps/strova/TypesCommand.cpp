@@ -17,7 +17,8 @@ namespace {
 
 const char* const kTypesHelp =
     "Lists every registered type: components, data assets, records, enums and objects, with\n"
-    "their fields (name and kind; \"required\" when the author must fill it in) and the operations\n"
+    "their fields (name and kind; \"required\" when the author must fill it in, \"range\", \"tag\" and\n"
+    "\"checked\" for the values files are checked against; \"requires\": components it needs) and the operations\n"
     "that bindings may call. Exit status: 0 done, 2 bad usage.";
 
 nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t) {
@@ -36,9 +37,13 @@ nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t
         nlohmann::json fj{{"name", f->name}, {"type", f->type->Describe(r)}, {"kind", Engine::ToString(f->type->kind())}};
         if (!f->aliases.empty()) fj["aliases"] = f->aliases;
         if (f->required) fj["required"] = true;
+        if (f->range) fj["range"] = {f->range->min, f->range->max};
+        if (f->tag) fj["tag"] = true;
+        if (f->check) fj["checked"] = true;
         if (f->owner != &t) fj["from"] = f->owner->name();
         j["fields"].push_back(std::move(fj));
     }
+    for (const Engine::TypeInfo* needed : t.Requirements()) j["requires"].push_back(needed->name());
     if (t.IsObjectType()) {
         j["operations"] = nlohmann::json::array();
         for (const Engine::OperationInfo* op : t.Operations()) j["operations"].push_back(op->Signature(r));
@@ -57,6 +62,8 @@ void PrintText(const nlohmann::json& t) {
         head += ")";
     }
     std::printf("%s\n", head.c_str());
+    if (t.contains("requires"))
+        for (const auto& r : t["requires"]) std::printf("  requires %s on its object\n", r.get<std::string>().c_str());
     if (t.contains("values"))
         for (const auto& v : t["values"])
             std::printf("  %s = %lld\n", v["name"].get<std::string>().c_str(), v["value"].get<long long>());
@@ -64,6 +71,10 @@ void PrintText(const nlohmann::json& t) {
         for (const auto& f : t["fields"]) {
             std::string line = "  " + f["name"].get<std::string>() + ": " + f["type"].get<std::string>();
             if (f.contains("required")) line += "  (required)";
+            if (f.contains("range"))
+                line += "  (from " + f["range"][0].dump() + " to " + f["range"][1].dump() + ")";
+            if (f.contains("tag")) line += "  (a tag)";
+            if (f.contains("checked")) line += "  (checked when loaded)";
             if (f.contains("from")) line += "  (from " + f["from"].get<std::string>() + ")";
             std::printf("%s\n", line.c_str());
         }

@@ -3,6 +3,7 @@
 // a document that passed it.
 #include <algorithm>
 #include <bit>
+#include <sstream>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -110,24 +111,110 @@ std::string DocMessage(const DocEntry& e, const TypeRegistry& r, std::string_vie
 }
 
 
+// The value of field f in fields (under its name or an alias), or null; key
+// becomes the key it was found under.
+const Json* FieldValue(const Json* fields, const FieldInfo& f, std::string& key) {
+    key = f.name;
+    if (!fields) return nullptr;
+    auto it = fields->find(f.name);
+    for (size_t a = 0; it == fields->end() && a < f.aliases.size(); ++a)
+        if ((it = fields->find(f.aliases[a])) != fields->end()) key = f.aliases[a];
+    return it != fields->end() ? &*it : nullptr;
+}
+
 // A required reference that the fields at ctx's path leave out (when that
 // means empty) or set to null. Only a warning: the file still loads.
 void WarnEmptyRequired(DocEntry& e, ReadContext& ctx, const Json* fields, const TypeInfo& type, bool missingIsEmpty) {
     if (fields && !fields->is_object()) return;  // an error already
     for (const FieldInfo* f : type.Fields()) {
         if (!f->required || f->type->kind() != ValueKind::Reference) continue;
-        std::string key = f->name;
-        const Json* value = nullptr;
-        if (fields) {
-            auto it = fields->find(f->name);
-            for (size_t a = 0; it == fields->end() && a < f->aliases.size(); ++a)
-                if ((it = fields->find(f->aliases[a])) != fields->end()) key = f->aliases[a];
-            if (it != fields->end()) value = &*it;
-        }
+        std::string key;
+        const Json* value = FieldValue(fields, *f, key);
         if (value ? !value->is_null() : !missingIsEmpty) continue;
         PathScope at(ctx, key);
         e.warnings.push_back(
             DocMessage(e, ctx.registry(), ctx.Path(), "required field '" + f->name + "' of " + type.name() + " is empty"));
+    }
+}
+
+std::string ShortNumber(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// Objects may carry the built-in tags and the project's; a project that
+// lists none leaves tags unchecked.
+void CheckTag(const ProjectSettings& settings, ReadContext& ctx, const std::string& tag) {
+    if (settings.tags.empty() || IsBuiltinTag(tag) ||
+        std::find(settings.tags.begin(), settings.tags.end(), tag) != settings.tags.end())
+        return;
+    ctx.Error("unknown tag \"" + tag + "\" (tags: Untagged, Player, MainCamera, " + Join(settings.tags) + ")");
+}
+
+// The markers of the type's fields: ranges, tag names and the checks the
+// type makes of a value when it loads. Values of the wrong kind are the
+// readers' errors, not reported again here.
+void CheckMarkedFields(const ProjectSettings& settings, ReadContext& ctx, const Json* fields, const TypeInfo& type) {
+    if (!fields || !fields->is_object()) return;
+    for (const FieldInfo* f : type.Fields()) {
+        if (!f->range && !f->tag && !f->check) continue;
+        std::string key;
+        const Json* v = FieldValue(fields, *f, key);
+        if (!v || v->is_null()) continue;
+        PathScope at(ctx, key);
+        if (f->range && v->is_number()) {
+            const double d = v->get<double>();
+            if (d < f->range->min || d > f->range->max)
+                ctx.Error("expected a number from " + ShortNumber(f->range->min) + " to " + ShortNumber(f->range->max) +
+                          ", got " + v->dump());
+        }
+        if (f->tag && v->is_string() && !v->get_ref<const std::string&>().empty())
+            CheckTag(settings, ctx, v->get_ref<const std::string&>());
+        if (f->check) {
+            ReadContext quiet(ctx.registry(), nullptr, false);
+            const std::shared_ptr<void> value = f->type->New();
+            f->type->Read(*v, value.get(), quiet);
+            if (!quiet.errors().empty()) continue;
+            if (std::string problem = f->check(value.get()); !problem.empty()) ctx.Error(problem);
+        }
+    }
+}
+
+// Component types the object's components need and that none of its
+// components is: a warning when the loader can add one, else an error.
+void CheckRequirements(DocEntry& e, ReadContext& ctx, const TreeNode& node, const std::vector<const TypeInfo*>& present) {
+    for (size_t i = 0; i < node.components.size(); ++i) {
+        const TypeInfo* type = node.components[i].type;
+        if (!type) continue;
+        for (const TypeInfo* needed : type->Requirements()) {
+            if (std::any_of(present.begin(), present.end(), [&](const TypeInfo* t) { return IsOrDerives(t, needed); }))
+                continue;
+            PathScope item(ctx, i);
+            const std::string what = type->name() + " needs a " + needed->name() + " on its object";
+            if (needed->CanCreate()) e.warnings.push_back(FileError(e.display, ctx.Path(), what + "; the loader adds one"));
+            else ctx.Error(what + "; add a component derived from it");
+        }
+    }
+}
+
+// What the file leaves out of a component's requirements, made here.
+void AddMissingRequirements(SceneObject& o, const TreeNode& node) {
+    for (const auto& c : node.components) {
+        if (!c.type) continue;
+        for (const TypeInfo* needed : c.type->Requirements()) {
+            if (!needed->CanCreate()) continue;
+            const auto& have = o.components();
+            if (std::any_of(have.begin(), have.end(), [&](const auto& h) { return needed->IsInstance(h.get()); }))
+                continue;
+            try {
+                if (auto made = needed->CreateComponent())
+                    o.AddComponent(std::move(made), needed->hookMask(), needed->componentFactory());
+            } catch (...) {
+                ReportGuardedException(nullptr, needed->name() + " constructor on '" + o.name() + "'",
+                                       std::current_exception());
+            }
+        }
     }
 }
 
@@ -481,6 +568,7 @@ struct ValuesWalk {
                 // Left out here means the template's value, so only an explicit null is empty.
                 WarnEmptyRequired(e, ctx, &fields, *types[found], false);
                 Reading::Fields(fields, nullptr, *types[found], ctx);
+                CheckMarkedFields(p.settings, ctx, &fields, *types[found]);
             } else if (Component* c = built->components[node.index][found]) {
                 Guarded(c, "fields", [&] { Reading::Fields(fields, static_cast<Object*>(c), *types[found], ctx); });
             }
@@ -504,6 +592,7 @@ struct ValuesWalk {
                 if (!t) ctx.Error("Engine::Transform is not registered (call Engine::RegisterCoreTypes)");
                 else Reading::Fields(v, o ? static_cast<Object*>(o->transform()) : nullptr, *t, ctx);
             } else if (key == "components") {
+                if (!built) CheckRequirements(e, ctx, node, e.tree.ComponentTypes(node, p.registry));
                 for (size_t i = 0; i < node.components.size(); ++i) {
                     const TreeNode::Comp& c = node.components[i];
                     if (!c.type) continue;
@@ -512,6 +601,7 @@ struct ValuesWalk {
                     if (!built) {
                         WarnEmptyRequired(e, ctx, c.fields, *c.type, true);
                         if (c.fields) Reading::Fields(*c.fields, nullptr, *c.type, ctx);
+                        CheckMarkedFields(p.settings, ctx, c.fields, *c.type);
                         continue;
                     }
                     if (!c.fields) continue;
@@ -534,13 +624,8 @@ struct ValuesWalk {
             } else if (key == "tag") {
                 if (!v.is_string()) {
                     ctx.Expected("a tag name", v);
-                } else if (const auto& tag = v.get_ref<const std::string&>(); !p.settings.tags.empty() &&
-                                                                             !IsBuiltinTag(tag) &&
-                                                                             std::find(p.settings.tags.begin(),
-                                                                                       p.settings.tags.end(),
-                                                                                       tag) == p.settings.tags.end()) {
-                    ctx.Error("unknown tag \"" + tag + "\" (tags: Untagged, Player, MainCamera, " +
-                              Join(p.settings.tags) + ")");
+                } else {
+                    CheckTag(p.settings, ctx, v.get_ref<const std::string&>());
                 }
             }
         }
@@ -606,6 +691,7 @@ void Project::Impl::CheckAssetDoc(DocEntry& e, ReadContext& ctx) {
     PathScope at(ctx, "fields");
     WarnEmptyRequired(e, ctx, it != e.doc.end() ? &*it : nullptr, *e.assetType, true);
     if (it != e.doc.end()) Reading::Fields(*it, nullptr, *e.assetType, ctx);
+    CheckMarkedFields(settings, ctx, it != e.doc.end() ? &*it : nullptr, *e.assetType);
 }
 
 // ---------------------------------------------------------------- resolving
@@ -780,6 +866,7 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
             }
             out.components[i].push_back(added);
         }
+        AddMissingRequirements(*o, node);
     }
     // 2. Values and references, now that every target exists.
     DocResolver resolver(*this, e, &out);

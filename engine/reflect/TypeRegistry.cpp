@@ -76,6 +76,17 @@ std::vector<const OperationInfo*> TypeInfo::FindOperations(std::string_view name
     return out;
 }
 
+std::vector<const TypeInfo*> TypeInfo::Requirements() const {
+    std::vector<const TypeInfo*> out;
+    int guard = 0;
+    for (const TypeInfo* t = this; t && guard < 64; t = t->base(), ++guard)
+        for (const std::type_info* r : t->requires_)
+            if (const TypeInfo* needed = registry_ ? registry_->Find(*r) : nullptr;
+                needed && std::find(out.begin(), out.end(), needed) == out.end())
+                out.push_back(needed);
+    return out;
+}
+
 const TypeInfo::EnumValue* TypeInfo::FindEnumValue(std::string_view name) const {
     for (const auto& v : enumValues_)
         if (v.name == name) return &v;
@@ -186,7 +197,17 @@ std::vector<std::string> TypeRegistry::Problems() const {
     for (const auto& t : types_) {
         if (t->baseType_ && !Find(*t->baseType_))
             out.push_back(t->name_ + ": base type " + Demangle(t->baseType_->name()) + " is not registered");
-        for (const auto& f : t->fields_) CheckValueType(*this, f->type, t->name_ + "." + f->name, out);
+        for (const auto& f : t->fields_) {
+            CheckValueType(*this, f->type, t->name_ + "." + f->name, out);
+            const ValueKind kind = f->type ? f->type->kind() : ValueKind::Record;
+            if (f->range && kind != ValueKind::Int && kind != ValueKind::Float)
+                out.push_back(t->name_ + "." + f->name + ": Range() needs an integer or float field");
+            if (f->range && f->range->min > f->range->max)
+                out.push_back(t->name_ + "." + f->name + ": Range() has its minimum above its maximum");
+            if (f->tag && kind != ValueKind::String)
+                out.push_back(t->name_ + "." + f->name + ": Tag() needs a string field");
+        }
+
         for (const auto& op : t->operations_)
             if (op->arg.kind == ArgKind::Enum && op->arg.enumType && !Find(*op->arg.enumType))
                 out.push_back(t->name_ + "." + op->name + ": enum type " + Demangle(op->arg.enumType->name()) +

@@ -17,6 +17,13 @@
 // Overloaded operations name their signature: .Operation<void(int)>("Add", &T::Add).
 // A field the author must fill in: .Field("levelService", &T::levelService).Required()
 // (nothing changes at run time; `strova validate` warns of a reference left empty).
+// Markers that files are checked against (errors refuse the file):
+//   .Range(0, 1) on a number field: the value must lie in [min, max];
+//   .Tag() on a string field: the value names a tag of the project;
+//   .Check(fn) on a field: fn(const V&) returns what is wrong with a value,
+//     empty when nothing is (the checks a type makes when it loads);
+//   .Requires<C>() on a component type: it needs a C on its object; the
+//     loader adds a missing one that it can create (`strova validate` warns).
 // Renamed types and fields stay loadable: .Alias("OldName"), .FieldAlias("old", "current").
 // Registering the same type again is harmless (fields and operations already
 // there are kept), so registration functions may run more than once.
@@ -24,6 +31,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,6 +75,13 @@ struct FieldInfo {
     std::function<void(const void* owner, void* out)> get;
     std::function<void(void* owner, const void* in)> set;
     bool required = false;  // the author must fill it in; read by checkers only
+    struct NumberRange {
+        double min, max;
+    };
+    std::optional<NumberRange> range;  // numbers: the values a file may give
+    bool tag = false;                  // strings: names a tag of the project
+    // What is wrong with a value read from a file, or empty; the value is a V.
+    std::function<std::string(const void* value)> check;
     bool IsProperty() const { return !address; }
 };
 
@@ -103,6 +118,9 @@ public:
     const FieldInfo* FindField(std::string_view name) const;  // names and aliases, bases too
     std::vector<const OperationInfo*> Operations() const;       // own first, then bases
     std::vector<const OperationInfo*> FindOperations(std::string_view name) const;
+    // Components: the component types it needs on its object, its bases' too
+    // (those registered in this registry).
+    std::vector<const TypeInfo*> Requirements() const;
 
     // Components and data assets: whether files may create one.
     bool CanCreate() const { return static_cast<bool>(factory_) || static_cast<bool>(assetFactory_); }
@@ -144,6 +162,7 @@ private:
     void (*throwNull_)() = nullptr;
     std::vector<EnumValue> enumValues_;
     bool flags_ = false;
+    std::vector<const std::type_info*> requires_;
 };
 
 class TypeRegistry;
@@ -187,6 +206,31 @@ public:
         if (lastField_) lastField_->required = true;
         return *this;
     }
+    // The field registered last takes numbers in [min, max] only.
+    TypeBuilder& Range(double min, double max) {
+        if (lastField_) lastField_->range = FieldInfo::NumberRange{min, max};
+        return *this;
+    }
+    // The string field registered last names a tag.
+    TypeBuilder& Tag() {
+        if (lastField_) lastField_->tag = true;
+        return *this;
+    }
+    // A check of the values of the field registered last: fn(const V&) gives
+    // what is wrong, or an empty text.
+    template <class F>
+    TypeBuilder& Check(F fn) {
+        if (lastField_) lastField_->check = MakeCheck(lastField_->type, std::move(fn));
+        return *this;
+    }
+    // Components of this type need a C on their object.
+    template <class C>
+    TypeBuilder& Requires() {
+        static_assert(std::is_base_of_v<::Engine::Component, C>, "Requires<C>: C is a component type");
+        if (std::find(info_.requires_.begin(), info_.requires_.end(), &typeid(C)) == info_.requires_.end())
+            info_.requires_.push_back(&typeid(C));
+        return *this;
+    }
 
     // An older name of this type that files may still use.
     TypeBuilder& Alias(std::string oldName);
@@ -227,6 +271,26 @@ private:
     }
 
     FieldInfo* NewField(std::string name, const ValueType* type);
+
+    template <class F>
+    static std::function<std::string(const void*)> MakeCheck(const ValueType* type, F fn) {
+        using Arg = std::remove_cvref_t<typename CallableArg<F>::type>;
+        if (!type || type->cppType() != typeid(Arg))
+            return [](const void*) { return std::string("registration mistake: the check takes another type than the field"); };
+        return [fn = std::move(fn)](const void* value) { return std::string(fn(*static_cast<const Arg*>(value))); };
+    }
+    template <class M>
+    struct FirstArg;
+    template <class R, class C, class A>
+    struct FirstArg<R (C::*)(A) const> {
+        using type = A;
+    };
+    template <class F>
+    struct CallableArg : FirstArg<decltype(&F::operator())> {};
+    template <class R, class A>
+    struct CallableArg<R (*)(A)> {
+        using type = A;
+    };
     OperationInfo* NewOperation(std::string name, const ArgSignature& arg);
 
     template <class... A, class Call>

@@ -1,6 +1,7 @@
 #include "framework/core/CoreRegistration.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/core/Commands.h"
 #include "framework/core/EventListeners.h"
 #include "framework/core/EventSO.h"
@@ -30,6 +31,7 @@ struct CoreTypeRegistrar {
     static void RegisterDataListener(Engine::TypeRegistry& r, const char* name) {
         r.Component<Listener>(name)
             .Field("eventToListen", &Listener::eventToListen)
+            .Required()
             .Field("onEventListener", &Listener::onEventListener);
     }
 };
@@ -55,6 +57,7 @@ void CoreTypeRegistrar::Register(Engine::TypeRegistry& r) {
     // Listeners and triggers.
     r.Component<EventListener>("Strova::EventListener")
         .Field("eventToListen", &EventListener::eventToListen)
+        .Required()
         .Field("onTrigged", &EventListener::onTrigged)
         .Operation("Enable", &EventListener::Enable)
         .Operation("Disable", &EventListener::Disable);
@@ -74,10 +77,12 @@ void CoreTypeRegistrar::Register(Engine::TypeRegistry& r) {
     RegisterDataListener<ILevelEventListener>(r, "Strova::ILevelEventListener");
     r.Component<EventDispatcher>("Strova::EventDispatcher")
         .Field("_event", &EventDispatcher::_event)
+        .Required()
         .Operation<void()>("Dispatch", &EventDispatcher::Dispatch)
         .Operation<void(EventSO*)>("Dispatch", &EventDispatcher::Dispatch);
     r.Component<StringEventTrigger>("Strova::StringEventTrigger")
         .Field("eventToFire", &StringEventTrigger::eventToFire)
+        .Required()
         .Operation("Send", &StringEventTrigger::Send);
     r.Component<GenericEventListener>("Strova::GenericEventListener")
         .Field("onCatch", &GenericEventListener::onCatch)
@@ -87,13 +92,16 @@ void CoreTypeRegistrar::Register(Engine::TypeRegistry& r) {
         .Field("otherCollider", &TriggerListenerEventPayload::otherCollider);
     r.Component<TriggerListener>("Strova::TriggerListener")
         .Field("targetTag", &TriggerListener::targetTag)
+        .Tag()
         .Operation("SetTargetTag", &TriggerListener::SetTargetTag)
         .Field("onFire", &TriggerListener::onFire)
         .Field("onExit", &TriggerListener::onExit);
     // activated is run-time state: a copy of a dispatcher that has fired starts afresh.
     r.Component<OnVisibleEventDispatcher>("Strova::OnVisibleEventDispatcher")
+        .Requires<Engine::MeshRenderer>()
         .Field("action", &OnVisibleEventDispatcher::action);
     r.Component<OnInvisibleEventDispatcher>("Strova::OnInvisibleEventDispatcher")
+        .Requires<Engine::MeshRenderer>()
         .Field("action", &OnInvisibleEventDispatcher::action);
 
     // Commands.

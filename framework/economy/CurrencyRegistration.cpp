@@ -34,6 +34,7 @@ void RegisterCurrencyTypes(Engine::TypeRegistry& r) {
         .Operation("Add", &AddCurrencyAction::Add);
     r.Component<CollectCurrencyAction>("Strova::CollectCurrencyAction")
         .Field("coinService", &CollectCurrencyAction::coinService)
+        .Required()
         .Operation("Add", &CollectCurrencyAction::Add);
 
     r.DataAsset<AddCurrencyCommand>("Strova::AddCurrencyCommand")

@@ -22,9 +22,12 @@ void RegisterEconomyTypes(Engine::TypeRegistry& r) {
         .Operation("Add", &AddScoreAction::Add);
     r.Component<Multiplier>("Strova::Multiplier")
         .Field("_multiplierService", &Multiplier::_multiplierService)
+        .Required()
         .Field("multipler", &Multiplier::multipler)
         .Field("multiplierText", &Multiplier::multiplierText)
+        .Required()
         .Field("_targetTag", &Multiplier::_targetTag)
+        .Tag()
         .Field("winOnTouch", &Multiplier::winOnTouch)
         .Field("_onExecute", &Multiplier::_onExecute)
         .Operation("SetValue", &Multiplier::SetValue)
@@ -32,6 +35,7 @@ void RegisterEconomyTypes(Engine::TypeRegistry& r) {
     r.Component<VelocityProgressionManager>("Strova::VelocityProgressionManager")
         .Field("motor", &VelocityProgressionManager::motor)
         .Field("levelPlatau", &VelocityProgressionManager::levelPlatau)
+        .Range(1, 2147483647)
         .Field("maxVelocty", &VelocityProgressionManager::maxVelocty)
         .Field("levelService", &VelocityProgressionManager::levelService)
         .Required();

@@ -47,6 +47,7 @@ void RegisterTimeAndThemeTypes(Engine::TypeRegistry& r) {
         .Field("androidResolutionSet", &SetResolution::androidResolutionSet);
     r.Component<TextureOffsetMoving>("Strova::TextureOffsetMoving")
         .Field("material", &TextureOffsetMoving::material)
+        .Required()
         .Field("velocity", &TextureOffsetMoving::velocity)
         .Field("offset", &TextureOffsetMoving::offset);
 }

@@ -63,7 +63,9 @@ void RegisterState(Engine::TypeRegistry& r) {
         .Operation("Execute", &LevelClearListener::Execute);
     r.Component<GameOverListener>("Strova::GameOverListener")
         .Field("levelService", &GameOverListener::levelService)
+        .Required()
         .Field("analyticsService", &GameOverListener::analyticsService)
+        .Required()
         .Operation("Execute", &GameOverListener::Execute);
 
     r.Component<SceneLoader>("Strova::SceneLoader")
@@ -100,6 +102,7 @@ void RegisterLevels(Engine::TypeRegistry& r) {
 
     r.Component<LevelCreator>("Strova::LevelCreator")
         .Field("levelLoaderService", &LevelCreator::levelLoaderService)
+        .Required()
         .Field("levelService", &LevelCreator::levelService)
         .Required()
         .Field("useTestLevel", &LevelCreator::useTestLevel)
@@ -112,7 +115,7 @@ void RegisterLevels(Engine::TypeRegistry& r) {
         .Field("testLevel", &PrototypesLevelCreator::testLevel)
         .Field("levels", &PrototypesLevelCreator::levels)
         .Field("_onLevelCreated", &PrototypesLevelCreator::_onLevelCreated);
-    r.Component<PlayerSpawner>("Strova::PlayerSpawner").Field("spawner", &PlayerSpawner::spawner);
+    r.Component<PlayerSpawner>("Strova::PlayerSpawner").Field("spawner", &PlayerSpawner::spawner).Required();
 
     using Hollin::ConditionalLevelExecuter;
     r.Enum<ConditionalLevelExecuter::ComparationFunction>(
@@ -165,7 +168,7 @@ void RegisterRecipes(Engine::TypeRegistry& r) {
         .Field("_levelRecipes", &RandomLevelRecipe::_levelRecipes);
 
     r.Component<LevelSliceBase>("Strova::LevelSliceBase");
-    r.Component<LevelSlice>("Strova::LevelSlice").Base<LevelSliceBase>().Field("edge", &LevelSlice::edge);
+    r.Component<LevelSlice>("Strova::LevelSlice").Base<LevelSliceBase>().Field("edge", &LevelSlice::edge).Required();
     r.Component<EndLevelTarget>("Strova::EndLevelTarget");
 }
 
@@ -177,6 +180,7 @@ void RegisterScenarios(Engine::TypeRegistry& r) {
         .Field("levelBetweenScenarios", &ScenarioManager::levelBetweenScenarios)
         .Field("scenarioSets", &ScenarioManager::scenarioSets)
         .Field("gameStateManager", &ScenarioManager::gameStateManager)
+        .Required()
         .Field("levelService", &ScenarioManager::levelService)
         .Required()
         .Field("onShowScenario", &ScenarioManager::onShowScenario);

@@ -29,7 +29,8 @@ void RegisterInputTypes(Engine::TypeRegistry& r) {
     r.Component<TouchInputSystemSO::TouchInputManager>("Strova::TouchInputSystemSO.TouchInputManager")
         .Field("touchInputSystem", &TouchInputSystemSO::TouchInputManager::touchInputSystem);
     r.Component<TouchInputManager>("Strova::TouchInputManager")
-        .Field("touchInputSystem", &TouchInputManager::touchInputSystem);
+        .Field("touchInputSystem", &TouchInputManager::touchInputSystem)
+        .Required();
 
     r.Component<OnTouchAction>("Strova::OnTouchAction").Field("action", &OnTouchAction::action);
     r.Component<KeyActionBind>("Strova::KeyActionBind")
@@ -39,15 +40,19 @@ void RegisterInputTypes(Engine::TypeRegistry& r) {
 
     r.DataAsset<TouchInputSystemRecorder>("Strova::TouchInputSystemRecorder")
         .Field("touchJson", &TouchInputSystemRecorder::touchJson)
+        .Check(&TouchInputSystemRecorder::CheckTouchJson)
         .Operation("Clear", &TouchInputSystemRecorder::Clear)
         .Operation("Reset", &TouchInputSystemRecorder::Reset)
         .Operation("Save", &TouchInputSystemRecorder::Save);
     using Mode = TouchStateRecorder::Mode;
     r.Enum<Mode>("Strova::TouchStateRecorder.Mode", {{"RECORDING", Mode::RECORDING}, {"READING", Mode::READING}});
     r.Component<TouchStateRecorder>("Strova::TouchStateRecorder")
+        .Requires<TouchInputManager>()
         .Field("mode", &TouchStateRecorder::mode)
         .Field("touchInputSystem", &TouchStateRecorder::touchInputSystem)
+        .Required()
         .Field("touchInputSystemRecorder", &TouchStateRecorder::touchInputSystemRecorder)
+        .Required()
         .Operation("SetRecordingActive", &TouchStateRecorder::SetRecordingActive)
         .Operation("SetReadingActive", &TouchStateRecorder::SetReadingActive);
 }

@@ -47,13 +47,21 @@ void TouchInputSystemRecorder::Save() {
     touchJson = recording.ToJson();
 }
 
+std::string TouchInputSystemRecorder::CheckTouchJson(const std::string& text) {
+    if (text.empty()) return {};
+    Engine::PointerRecording recording;
+    std::string error;
+    if (Engine::PointerRecording::FromJson(text, recording, error)) return {};
+    return "touchJson is not a touch recording (" + error + ")";
+}
+
 void TouchInputSystemRecorder::OnAfterLoad() {
     if (touchJson.empty()) return;
     Engine::PointerRecording recording;
     std::string error;
     if (!Engine::PointerRecording::FromJson(touchJson, recording, error)) {
-        Engine::Log::Error("touch recording '" + name() + "': touchJson is not a touch recording (" + error +
-                           "); it is kept as it is and nothing is replayed from it");
+        Engine::Log::Error("touch recording '" + name() + "': " + CheckTouchJson(touchJson) +
+                           "; it is kept as it is and nothing is replayed from it");
         return;
     }
     touchStates.clear();

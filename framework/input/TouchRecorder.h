@@ -35,6 +35,8 @@ public:
 
     // A damaged text is reported and kept as it is; the samples stay empty.
     void OnAfterLoad() override;
+    // What is wrong with a touchJson text, or empty (files are checked with it).
+    static std::string CheckTouchJson(const std::string& text);
 
     const std::vector<TouchState>& TouchStates() const { return touchStates; }
     int32_t CurrentCursor() const { return currentCursor; }

@@ -10,8 +10,13 @@ namespace Strova {
 void RegisterCharacterTypes(Engine::TypeRegistry& r) {
     r.Component<MovementController>("Strova::MovementController");
     r.Component<MovementComposition>("Strova::MovementComposition");
-    r.Component<CharacterMovementController>("Strova::CharacterMovementController").Base<MovementController>();
-    r.Component<RigibodyMovementController>("Strova::RigibodyMovementController").Base<MovementController>();
+    r.Component<CharacterMovementController>("Strova::CharacterMovementController")
+        .Base<MovementController>()
+        .Requires<Engine::RigidBody>()
+        .Requires<Engine::CharacterController>();
+    r.Component<RigibodyMovementController>("Strova::RigibodyMovementController")
+        .Base<MovementController>()
+        .Requires<Engine::RigidBody>();
     r.Component<PhysicForwardMovement>("Strova::PhysicForwardMovement")
         .Base<MovementComposition>()
         .Field("maxVelocity", &PhysicForwardMovement::maxVelocity)
@@ -34,13 +39,17 @@ void RegisterCharacterTypes(Engine::TypeRegistry& r) {
     // A binding names the state; the record form is for code.
     r.Component<AnimatorController>("Strova::AnimatorController")
         .Field("animator", &AnimatorController::animator)
+        .Required()
         .Operation<void(std::string_view)>("SetState", &AnimatorController::SetState);
     r.Component<GenericPlayer>("Strova::GenericPlayer")
+        .Requires<PlayerMovementController>()
         .Field("animatorController", &GenericPlayer::animatorController)
+        .Required()
         .Operation("Die", &GenericPlayer::Die);
     r.Component<FollowPlayer>("Strova::FollowPlayer")
         .Field("_target", &FollowPlayer::_target)
-        .Field("_followTransformSystem", &FollowPlayer::_followTransformSystem);
+        .Field("_followTransformSystem", &FollowPlayer::_followTransformSystem)
+        .Required();
     r.Component<Gravity>("Strova::Gravity")
         .Field("gravity", &Gravity::gravity)
         .Operation("ChangeGravity", &Gravity::ChangeGravity);

@@ -1,5 +1,6 @@
 #include "framework/movement/MovementRegistration.h"
 
+#include "engine/physics/RigidBody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "framework/movement/MovementSystems.h"
 #include "framework/movement/TransformData.h"
@@ -30,6 +31,7 @@ void RegisterSystemTypes(Engine::TypeRegistry& r) {
     r.DataAsset<ResetAxisesRotationSO>("Strova::ResetAxisesRotationSO").Field("axises", &ResetAxisesRotationSO::axises);
     r.DataAsset<SmoothFollowTransformSystemSO>("Strova::SmoothFollowTransformSystemSO")
         .Field("_transformData", &SmoothFollowTransformSystemSO::_transformData)
+        .Required()
         .Field("_offset", &SmoothFollowTransformSystemSO::_offset)
         .Field("_speed", &SmoothFollowTransformSystemSO::_speed)
         .Field("_folowX", &SmoothFollowTransformSystemSO::_folowX)
@@ -46,15 +48,20 @@ void RegisterRunnerTypes(Engine::TypeRegistry& r) {
                          {"PRESS", Interaction::PRESS},
                          {"PRESSING", Interaction::PRESSING},
                          {"RELEASED", Interaction::RELEASED}});
-    r.Component<RunnerController>("Strova::Runner::RunnerController").Field("_input", &RunnerController::_input);
+    r.Component<RunnerController>("Strova::Runner::RunnerController").Field("_input", &RunnerController::_input)
+        .Required();
     r.Component<RunnerJoystickController>("Strova::Runner::RunnerJoystickController")
         .Field("_input", &RunnerJoystickController::_input)
+        .Required()
         .Field("_deadZone", &RunnerJoystickController::_deadZone)
-        .Field("_size", &RunnerJoystickController::_size);
+        .Range(0, 1)
+        .Field("_size", &RunnerJoystickController::_size)
+        .Range(0, 0.9);
     r.Component<RunnerKinematicMovementExecuter>("Strova::Runner::RunnerKinematicMovementExecuter")
+        .Requires<Engine::RigidBody>()
         .Field("_gravity", &RunnerKinematicMovementExecuter::_gravity)
         .Field("_useGravity", &RunnerKinematicMovementExecuter::_useGravity);
-    r.Component<RunnerMovementExecuter>("Strova::Runner::RunnerMovementExecuter");
+    r.Component<RunnerMovementExecuter>("Strova::Runner::RunnerMovementExecuter").Requires<Engine::RigidBody>();
 }
 }  // namespace
 

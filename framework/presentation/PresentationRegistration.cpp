@@ -15,7 +15,8 @@ void RegisterTweens(Engine::TypeRegistry& r) {
         .Field("onComplete", &ATween::onComplete)
         .Operation("Play", &ATween::Play)
         .Operation("Stop", &ATween::Stop);
-    r.Component<ATargatableTween>("Strova::ATargatableTween").Base<ATween>().Field("target", &ATargatableTween::target);
+    r.Component<ATargatableTween>("Strova::ATargatableTween").Base<ATween>().Field("target", &ATargatableTween::target)
+        .Required();
     r.Component<DelayTween>("Strova::DelayTween").Base<ATween>();
     r.Component<MoveToTween>("Strova::MoveToTween")
         .Base<ATargatableTween>()
@@ -39,6 +40,7 @@ void RegisterTweens(Engine::TypeRegistry& r) {
 
     r.Component<BumpScaleTween>("Strova::BumpScaleTween")
         .Field("target", &BumpScaleTween::target)
+        .Required()
         .Field("time", &BumpScaleTween::time)
         .Field("bumpScale", &BumpScaleTween::bumpScale)
         .Field("ease", &BumpScaleTween::ease)
@@ -48,6 +50,7 @@ void RegisterTweens(Engine::TypeRegistry& r) {
         .Operation("Play", &BumpScaleTween::Play);
     r.Component<ScaleTween>("Strova::ScaleTween")
         .Field("target", &ScaleTween::target)
+        .Required()
         .Field("time", &ScaleTween::time)
         .Field("from", &ScaleTween::from)
         .Field("scale", &ScaleTween::scale)
@@ -75,12 +78,14 @@ void RegisterWindows(Engine::TypeRegistry& r) {
         .Operation("Clear", &WindowServiceSO::Clear);
     r.Component<GameWindow>("Strova::GameWindow")
         .Field("_windowService", &GameWindow::_windowService)
+        .Required()
         .Field("stateTarget", &GameWindow::stateTarget)
         .Field("onShow", &GameWindow::onShow)
         .Field("onHide", &GameWindow::onHide)
         .Operation("Show", &GameWindow::Show)
         .Operation("Hide", &GameWindow::Hide);
-    r.Component<WindowManager>("Strova::WindowManager").Field("gameStateManager", &WindowManager::gameStateManager);
+    r.Component<WindowManager>("Strova::WindowManager").Field("gameStateManager", &WindowManager::gameStateManager)
+        .Required();
 }
 }  // namespace
 

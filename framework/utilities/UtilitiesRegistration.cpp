@@ -31,7 +31,9 @@ void RegisterUtilitiesTypes(Engine::TypeRegistry& r) {
     RegisterValueState<IntValueStateSO>(r, "Strova::IntValueStateSO", "Strova::ValueState<int>", &ValueState<int>::data);
     r.Component<OutlinedLine>("Strova::OutlinedLine")
         .Field("line", &OutlinedLine::line)
+        .Required()
         .Field("outline", &OutlinedLine::outline)
+        .Required()
         .Operation("Reset", &OutlinedLine::Reset);
 }
 

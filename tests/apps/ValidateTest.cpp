@@ -2,10 +2,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <filesystem>
 #include <fstream>
 
+#include "apps/strova/AllTypes.h"
 #include "apps/strova/Commands.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/SceneObject.h"
+#include "engine/io/Project.h"
+#include "framework/input/TouchInputSystem.h"
+#include "framework/input/TouchRecorder.h"
 
 namespace fs = std::filesystem;
 
@@ -50,4 +62,84 @@ TEST(Validate, InputScriptsAreCheckedAloneAndAsPartOfTheirProject) {
     EXPECT_NE(out.find("loose.json: /steps/0/wait/hours: unknown wait 'hours' (expected frames, seconds, state, channel)"),
               std::string::npos)
         << out;
+}
+
+namespace {
+// A project whose files break the registry's markers: a value out of its
+// range, a tag the project does not have, a recording its asset would
+// refuse, and a component without the one it needs.
+struct MarkedProject {
+    MarkedProject() {
+        std::string pattern = (fs::temp_directory_path() / "strova-marked-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        dir = pattern;
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "assets");
+        std::ofstream(dir / "project.json") << R"({"kind": "project", "scenes": ["scenes/level.json", "scenes/fine.json"],
+            "assetFolders": ["assets"], "tags": ["Coin"]})";
+        std::ofstream(dir / "assets/Recording.json")
+            << R"({"kind": "asset", "type": "Strova::TouchInputSystemRecorder", "fields": {"touchJson": "[{\"state\": 9}]"}})";
+        std::ofstream(dir / "scenes/level.json") << R"({"kind": "scene", "objects": [
+            {"id": "stick", "components": [
+                {"type": "Strova::Runner::RunnerJoystickController", "fields": {"_deadZone": 1.5, "_size": 0.9}}]},
+            {"id": "gate", "components": [
+                {"type": "Strova::TriggerListener", "fields": {"targetTag": "Cion"}},
+                {"type": "Strova::TriggerListener", "fields": {"targetTag": "Coin"}}]}]})";
+        std::ofstream(dir / "scenes/fine.json") << R"({"kind": "scene", "objects": [
+            {"id": "rec", "components": [{"type": "Strova::TouchStateRecorder"}]}]})";
+    }
+    ~MarkedProject() {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+std::string Validate(const fs::path& file, int& code) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    code = StrovaCli::RunValidate({file.string()});
+    return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+}
+}  // namespace
+
+TEST(Validate, MarkersOfTheRegistryGiveErrorsAndWarnings) {
+    MarkedProject p;
+    ASSERT_FALSE(p.dir.empty());
+    int code = 0;
+    const std::string out = Validate(p.dir / "project.json", code);
+    EXPECT_EQ(code, 1);
+    for (const char* expected : {
+             "scenes/level.json: /objects/0/components/0/fields/_deadZone: expected a number from 0 to 1, got 1.5",
+             "scenes/level.json: /objects/1/components/0/fields/targetTag: unknown tag \"Cion\"",
+             "assets/Recording.json: /fields/touchJson: touchJson is not a touch recording",
+             "warning: ",
+             "scenes/fine.json: /objects/0/components/0: Strova::TouchStateRecorder needs a Strova::TouchInputManager "
+             "on its object; the loader adds one",
+         })
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    EXPECT_EQ(out.find("_size"), std::string::npos) << out;             // 0.9 is the top of its range
+    EXPECT_EQ(out.find("components/1/fields"), std::string::npos) << out;  // a tag the project has
+}
+
+TEST(Validate, TheLoaderAddsARequiredComponentTheFileLeavesOut) {
+    MarkedProject p;
+    ASSERT_FALSE(p.dir.empty());
+    StrovaCli::RegisterAllTypes(Engine::TypeRegistry::Global());
+    std::vector<std::string> errors;
+    auto project = Engine::Project::Open(p.dir / "project.json", errors);
+    ASSERT_TRUE(project) << errors.front();
+    project->MakeCurrent();
+    Engine::LogCapture log;
+    Engine::ApplicationOptions options;
+    options.seeded = true;
+    Engine::ProjectSettings settings = project->settings();
+    auto app = std::make_unique<Engine::Application>(settings, std::move(options));
+    ASSERT_TRUE(app->Start("fine"));
+    Engine::SceneObject* rec = nullptr;
+    for (const auto& o : Engine::Scenes::Active()->objects())
+        if (o && o->GetComponent<Strova::TouchStateRecorder>()) rec = o.get();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_NE(rec->GetComponent<Strova::TouchInputManager>(), nullptr);
+    app.reset();
+    project.reset();
 }

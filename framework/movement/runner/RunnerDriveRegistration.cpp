@@ -2,6 +2,7 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "framework/movement/runner/RunnerDrives.h"
+#include "framework/movement/runner/RunnerExecuters.h"
 
 namespace Strova {
 
@@ -9,9 +10,11 @@ namespace {
 using namespace Runner;
 
 // The switch every drive shares, as a field for files and a property and
-// operations for bindable events.
+// operations for bindable events; and the executer that runs the drive.
 template <class T>
 Engine::TypeBuilder<T>& Switch(Engine::TypeBuilder<T>& b) {
+    if constexpr (std::is_base_of_v<IKinematicMovementDrive, T>) b.template Requires<RunnerKinematicMovementExecuter>();
+    else b.template Requires<RunnerMovementExecuter>();
     return b.Field("_canMove", &T::_canMove)
         .Property(
             "CanRun", [](const T& d) { return d.CanRun(); }, [](T& d, bool v) { d.SetCanRun(v); })
@@ -64,6 +67,7 @@ void RegisterRunnerDriveTypes(Engine::TypeRegistry& r) {
         using T = FollowAndLockAtKinemacticMovement;
         auto b = r.Component<T>("Strova::Runner::FollowAndLockAtKinemacticMovement")
                       .Field("_transformDataSO", &T::_transformDataSO)
+                      .Required()
                       .Field("_movementSpeed", &T::_movementSpeed)
                       .Field("_rotationSpeed", &T::_rotationSpeed)
                       .Field("_distanceOffset", &T::_distanceOffset)

@@ -83,6 +83,42 @@ TEST(TypeRegistry, RequiredMarksTheFieldRegisteredLast) {
     EXPECT_TRUE(d->FindField("own")->required);
 }
 
+TEST(TypeRegistry, MarkersForFilesAreReadableFromTheRegistry) {
+    TypeRegistry r;
+    r.Component<Other>("Test::Other");
+    r.Component<Base>("Test::Base").Requires<Other>().Requires<Other>();
+    r.Component<Derived>("Test::Derived")
+        .Base<Base>()
+        .Requires<Base>()
+        .Field("own", &Derived::own)
+        .Range(0, 9)
+        .Check([](const int& v) { return v % 2 ? "odd" : ""; })
+        .Property("scale", &Derived::Scale, &Derived::SetScale)
+        .Range(-1.5, 1.5);
+    const TypeInfo* d = r.Find<Derived>();
+    const FieldInfo* own = d->FindField("own");
+    ASSERT_TRUE(own->range);
+    EXPECT_EQ(own->range->min, 0);
+    EXPECT_EQ(own->range->max, 9);
+    EXPECT_FALSE(own->tag);
+    const int odd = 3, even = 4;
+    EXPECT_EQ(own->check(&odd), "odd");
+    EXPECT_EQ(own->check(&even), "");
+    EXPECT_EQ(d->FindField("scale")->range->min, -1.5);
+    // Own requirements first, then the bases', each once.
+    EXPECT_EQ(d->Requirements(), (std::vector<const TypeInfo*>{r.Find<Base>(), r.Find<Other>()}));
+    EXPECT_TRUE(r.Problems().empty()) << r.Problems().front();
+
+    // Markers on fields of the wrong kind are registration mistakes.
+    TypeRegistry wrong;
+    wrong.Record<Range>("Test::Range").Field("min", &Range::min).Tag();
+    wrong.Component<Other>("Test::Other").Field("n", &Other::n).Range(2, 1);
+    const auto problems = wrong.Problems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("Test::Range.min: Tag() needs a string field"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("Test::Other.n: Range() has its minimum above its maximum"), std::string::npos);
+}
+
 TEST(TypeRegistry, RegisteredBasesShareFieldsAndOperations) {
     TypeRegistry r;
     RegisterCoreTypes(r);

@@ -52,7 +52,9 @@ TEST_F(TimeAndThemeRegistrationTest, RegistersCleanlyWithBothFormsOfTheSlowMotio
                              "Strova::TextureOffsetMoving"}) {
         ASSERT_NE(r.Find(name), nullptr) << name;
         EXPECT_TRUE(r.Find(name)->CanCreate()) << name;
-        for (const auto& f : r.Find(name)->ownFields()) EXPECT_FALSE(f->required) << name << "." << f->name;
+        // Only the scrolling texture uses a reference it cannot do without.
+        for (const auto& f : r.Find(name)->ownFields())
+            EXPECT_EQ(f->required, f->name == "material") << name << "." << f->name;
     }
     EXPECT_EQ(Signatures("Strova::TimeManager"),
               (std::vector<std::string>{"ActiveSlowMotion()", "ActiveSlowMotion(float)", "StopSlowMotion()"}));

@@ -263,7 +263,7 @@ namespace {
 void WriteFile(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 }  // namespace
 
-TEST(TouchFilesTest, RecorderAssetsAndARecorderSceneLoadFromFilesAndADamagedTakeIsNamed) {
+TEST(TouchFilesTest, RecorderAssetsAndARecorderSceneLoadFromFilesAndADamagedTakeIsRefusedByName) {
     namespace fs = std::filesystem;
     Engine::TypeRegistry& r = Engine::TypeRegistry::Global();
     Engine::RegisterCoreTypes(r);
@@ -302,14 +302,15 @@ TEST(TouchFilesTest, RecorderAssetsAndARecorderSceneLoadFromFilesAndADamagedTake
         app.Run(2);
         EXPECT_EQ(recorder->touchInputSystem->FrameState(), TouchState({7, 9}, State::TOUCHING));
 
+        // The file is refused, with the recording's own check naming the fault.
         std::vector<std::string> errors;
-        auto* broken = dynamic_cast<TouchInputSystemRecorder*>(project->LoadAsset("Broken", errors));
-        ASSERT_NE(broken, nullptr);
-        EXPECT_TRUE(broken->TouchStates().empty());
-        EXPECT_EQ(broken->touchJson, R"([{"state":1,"mousePosition":{"x":5}}])");
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                                 "touch recording 'Broken': touchJson is not a touch recording (/0/mousePosition: "
-                                 "missing member \"y\")"));
+        EXPECT_EQ(project->LoadAsset("Broken", errors), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("Broken.json:"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("/fields/touchJson: touchJson is not a touch recording "
+                                 "(/0/mousePosition: missing member \"y\")"),
+                  std::string::npos)
+            << errors[0];
     }
     fs::remove_all(dir);
 }

@@ -182,5 +182,5 @@ TEST(MovementRegistrationTest, EveryTypeRegistersCleanlyWithItsRequiredField) {
         EXPECT_TRUE(t->CanCreate()) << name;
     }
     EXPECT_TRUE(r.Find("Strova::TransformTracker")->FindField("_transformData")->required);
-    EXPECT_FALSE(r.Find("Strova::SmoothFollowTransformSystemSO")->FindField("_transformData")->required);
+    EXPECT_TRUE(r.Find("Strova::SmoothFollowTransformSystemSO")->FindField("_transformData")->required);
 }

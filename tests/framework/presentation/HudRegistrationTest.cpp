@@ -39,7 +39,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(HudRegistrationTest, EveryViewIsCreatableAndOnlyTheListedFieldsAreRequired) {
+TEST_F(HudRegistrationTest, EveryViewIsCreatableAndItsUsedReferencesAreRequired) {
     EXPECT_TRUE(registry.Problems().empty()) << registry.Problems().front();
     std::set<std::string> required;
     for (const char* name :
@@ -51,8 +51,18 @@ TEST_F(HudRegistrationTest, EveryViewIsCreatableAndOnlyTheListedFieldsAreRequire
         for (const auto& field : type->ownFields())
             if (field->required) required.insert(std::string(name) + "." + field->name);
     }
-    EXPECT_EQ(required, (std::set<std::string>{"CurrencyDisplayView.currencyService", "CoinsText._coinServiceSO",
-                                               "LevelDisplayerView.curretValueValue"}));
+    // Every reference a view uses without asking whether it is there.
+    EXPECT_EQ(required,
+              (std::set<std::string>{"BestScoreDisplayView.textScore", "ClaimButton.amount", "ClaimButton.coinService",
+                                     "ClaimButton.currencyService", "ClaimButton.multiplierService",
+                                     "CoinsText._coinServiceSO", "CoinsText._multiplierServiceSO", "CoinsText._textMesh",
+                                     "CoinsTextView._coinService", "CoinsTextView._multiplierService",
+                                     "CoinsTextView._textView", "CurrencyDisplayView.currencyService",
+                                     "CurrencyDisplayView.textCurrency", "DistanceProgressBarView.slider",
+                                     "FeverBarView.bar", "FeverBarView.barImage", "IntTMPTextView._text",
+                                     "IntTextView._text", "LevelDisplayerView.curretValueValue",
+                                     "LevelDisplayerView.textRenderer", "ScoreDisplayView.textScore",
+                                     "StepBar.stepTemplate"}));
 }
 
 TEST_F(HudRegistrationTest, IntTextViewBindsBothSetTextForms) {
