@@ -109,16 +109,19 @@ TEST(Validate, MarkersOfTheRegistryGiveErrorsAndWarnings) {
     const std::string out = Validate(p.dir / "project.json", code);
     EXPECT_EQ(code, 1);
     for (const char* expected : {
-             "scenes/level.json: /objects/0/components/0/fields/_deadZone: expected a number from 0 to 1, got 1.5",
-             "scenes/level.json: /objects/1/components/0/fields/targetTag: unknown tag \"Cion\"",
-             "assets/Recording.json: /fields/touchJson: touchJson is not a touch recording",
+             "/objects/0 (id stick) / Strova::Runner::RunnerJoystickController / fields/_deadZone: expected a number "
+             "from 0 to 1, got 1.5",
+             "/objects/1 (id gate) / Strova::TriggerListener / fields/targetTag: unknown tag \"Cion\"",
+             "assets/Recording.json:",
+             "/fields/touchJson: touchJson is not a touch recording (/0/state: expected an integer from 0 to 3",
              "warning: ",
              "scenes/fine.json: /objects/0/components/0: Strova::TouchStateRecorder needs a Strova::TouchInputManager "
              "on its object; the loader adds one",
          })
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     EXPECT_EQ(out.find("_size"), std::string::npos) << out;             // 0.9 is the top of its range
-    EXPECT_EQ(out.find("components/1/fields"), std::string::npos) << out;  // a tag the project has
+    // The second gate names a tag the project has.
+    EXPECT_EQ(out.find("unknown tag"), out.rfind("unknown tag")) << out;
 }
 
 TEST(Validate, TheLoaderAddsARequiredComponentTheFileLeavesOut) {
