@@ -56,7 +56,8 @@ void RegisterTypes(Engine::TypeRegistry& r) {
         .Operation("PlayParticleSystem", &PSControl::PlayParticleSystem);
     r.Component<SandboxStats>("Sandbox::SandboxStats")
         .Field("_wall", &SandboxStats::_wall)
-        .Field("_dropper", &SandboxStats::_dropper);
+        .Field("_dropper", &SandboxStats::_dropper)
+        .Field("_bus", &SandboxStats::_bus);
 }
 
 }  // namespace Sandbox

@@ -2,6 +2,7 @@
 
 #include "engine/core/RunStats.h"
 #include "engine/ui/Gui.h"
+#include "prototypes/sandbox/Demos.h"
 #include "prototypes/sandbox/DropWeight.h"
 #include "prototypes/sandbox/WallCreator.h"
 
@@ -19,6 +20,7 @@ void SandboxStats::OnLateUpdate() {
         Engine::RunStats::Set("broken", _wall->jointsBroken());
     }
     if (_dropper) Engine::RunStats::Set("weights", _dropper->weightCount());
+    if (_bus) Engine::RunStats::Set("open", _bus->isOpen() ? 1 : 0);
     Engine::RunStats::Set("reset", GuiDrewButton("RESET") ? 1 : 0);
 }
 
