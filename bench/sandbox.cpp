@@ -33,6 +33,13 @@ constexpr float kMass = 0.001f;
 constexpr float kLimit = 0.1f;
 constexpr int kJoints = (kX - 1) * kY + kX * (kY - 1) + (kX - 1) * (kY - 1);
 
+// Long enough for the settled wall's bodies to fall asleep (2 s at rest) in
+// both worlds, so the timed steps are the same steady work.
+StrovaBench::SteadyOptions Options(StrovaBench::SteadyOptions o) {
+    o.warmUpFrames = 300;
+    return o;
+}
+
 Engine::ProjectSettings Settings() {
     Engine::ProjectSettings settings;
     settings.targetFrameRate = 50;
@@ -62,7 +69,7 @@ void WallStepStrova(benchmark::State& state) {
             scene.CreateObject("Wall")->AddComponent<Sandbox::WallCreator>()->elementTemplate = &brick;
         },
         Settings());
-    frames.Run(state, StrovaBench::Compared("WallStep", kJoints));
+    frames.Run(state, Options(StrovaBench::Compared("WallStep", kJoints)));
     if (auto* wall = Engine::Scenes::FindFirst<Sandbox::WallCreator>())
         state.counters["broken"] = wall->jointsBroken();
 }
@@ -152,7 +159,7 @@ struct RawWall {
 void WallStepRawBullet(benchmark::State& state) {
     RawWall wall;
     wall.Build();
-    StrovaBench::RunSteady(state, [&] { wall.Step(); }, StrovaBench::Raw("WallStep", kJoints));
+    StrovaBench::RunSteady(state, [&] { wall.Step(); }, Options(StrovaBench::Raw("WallStep", kJoints)));
     state.counters["broken"] = wall.broken;
 }
 
