@@ -141,3 +141,22 @@ TEST_F(Drops, ResetIsDrawnOnlyAfterTheFirstDrop) {
 }
 
 }  // namespace
+
+namespace {
+
+// More captions than weights: choosing the extra one and clicking ends that
+// update with an error naming the choice, and drops nothing.
+TEST_F(Drops, AChoiceWithoutAWeightIsAnErrorNotAStrayRead) {
+    dropper->dropObject = {&light};
+    auto script = std::make_unique<Engine::ScriptedInputProvider>();
+    script->Click(2, Vector2(80, static_cast<float>(Engine::Screen::height()) - 70));
+    script->Click(30, Seen(wallPoint));
+    Engine::Input::SetProvider(std::move(script));
+    f.RunFrames(40);
+    EXPECT_EQ(dropper->selWeight(), 1);
+    EXPECT_EQ(dropper->weightCount(), 0);
+    EXPECT_EQ(dropper->transform()->childCount(), 0);
+    EXPECT_TRUE(f.log().Contains(Engine::LogLevel::Error, "DropWeight: no weight 1 of 1"));
+}
+
+}  // namespace
