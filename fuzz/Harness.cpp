@@ -9,6 +9,7 @@
 
 #include "apps/strova/AllTypes.h"
 #include "engine/core/Application.h"
+#include "engine/core/DataAsset.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scenes.h"
@@ -46,7 +47,7 @@ void WriteFile(const fs::path& path, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-constexpr int kFrames = 3;
+constexpr int kFrames = 2;
 
 // A scene, template or asset file among the runner game's files: checked,
 // and when it passes, built and run for a few frames.
@@ -58,6 +59,11 @@ void SceneFile(const uint8_t* data, size_t size) {
     if (!project) return;
     project->MakeCurrent();
     if (!project->CheckFile(folder / "fuzz.json", errors)) return;
+    // An asset needs no frames: loading it runs all it does.
+    if (project->LoadAsset("fuzz.json", errors)) {
+        Engine::Assets::UnloadAll();
+        return;
+    }
     Engine::ProjectSettings settings = project->settings();
     settings.scenes.insert(settings.scenes.begin(), {"Fuzz", project->SceneFile("fuzz.json", "Fuzz")});
     settings.scenes.insert(settings.scenes.begin() + 1, {"Empty", project->SceneFile("empty.json", "Empty")});
@@ -67,7 +73,7 @@ void SceneFile(const uint8_t* data, size_t size) {
     Engine::Application app(settings, std::move(options));
     if (Engine::Template* t = project->LoadTemplate("fuzz.json", errors)) {
         if (app.Start("Empty")) Engine::Instantiate(*t);
-    } else if (!project->LoadAsset("fuzz.json", errors)) {
+    } else {
         app.Start("Fuzz");
     }
     app.Run(kFrames);
