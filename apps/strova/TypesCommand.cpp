@@ -1,12 +1,19 @@
-// strova types [--json]: every registered type with its fields and
-// operations, the reference an author writes scenes against.
+// strova types [NAME|PATTERN] [--json]: registered types with their fields
+// (defaults, markers, descriptions) and operations, the reference an author
+// writes scenes against.
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
+#include "engine/reflect/Suggest.h"
 #include "engine/reflect/TypeRegistry.h"
 
 #include "apps/strova/AllTypes.h"
@@ -19,7 +26,39 @@ const char* const kTypesHelp =
     "Lists every registered type: components, data assets, records, enums and objects, with\n"
     "their fields (name and kind; \"required\" when the author must fill it in, \"range\", \"tag\" and\n"
     "\"checked\" for the values files are checked against; \"requires\": components it needs) and the operations\n"
-    "that bindings may call. Exit status: 0 done, 2 bad usage.";
+    "that bindings may call, each field with its default value and a line about it; events\n"
+    "list the ways a binding may call an operation. NAME shows one type (by name or alias);\n"
+    "a PATTERN with * or ? matches names, other text any name that contains it (any case).\n"
+    "Exit status: 0 done, 1 no type matches, 2 bad usage.";
+
+// A default-made value of the type, as the owner its fields take; null when
+// it has none or making one fails (a constructor that throws is its own fault,
+// not a reason to stop listing).
+struct Sample {
+    std::unique_ptr<Engine::Component> component;
+    std::unique_ptr<Engine::DataAsset> asset;
+    std::shared_ptr<void> record;
+    const void* owner = nullptr;
+};
+
+Sample MakeSample(const Engine::TypeInfo& t) {
+    Sample s;
+    try {
+        if (t.category() == Engine::TypeCategory::Component && t.CanCreate()) {
+            s.component = t.CreateComponent();
+            s.owner = static_cast<const Engine::Object*>(s.component.get());
+        } else if (t.category() == Engine::TypeCategory::DataAsset && t.CanCreate()) {
+            s.asset = t.CreateAsset();
+            s.owner = static_cast<const Engine::Object*>(s.asset.get());
+        } else if (t.category() == Engine::TypeCategory::Record) {
+            s.record = t.NewRecord();
+            s.owner = s.record.get();
+        }
+    } catch (...) {
+        s = Sample();
+    }
+    return s;
+}
 
 nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t) {
     nlohmann::json j;
@@ -32,9 +71,23 @@ nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t
         if (t.flags()) j["flags"] = true;
         return j;
     }
+    if (!t.description().empty()) j["description"] = t.description();
+    const Sample sample = MakeSample(t);
     j["fields"] = nlohmann::json::array();
     for (const Engine::FieldInfo* f : t.Fields()) {
         nlohmann::json fj{{"name", f->name}, {"type", f->type->Describe(r)}, {"kind", Engine::ToString(f->type->kind())}};
+        if (sample.owner) {
+            try {
+                const std::shared_ptr<void> value = f->type->New();
+                f->get(sample.owner, value.get());
+                f->type->Write(value.get(), fj["default"], r);
+            } catch (...) {
+                fj.erase("default");
+            }
+        }
+        if (const Engine::ArgSignature* value = f->type->eventValue())
+            fj["binds"] = Engine::Reading::BindingForms(r, *value);
+        if (!f->description.empty()) fj["description"] = f->description;
         if (!f->aliases.empty()) fj["aliases"] = f->aliases;
         if (f->required) fj["required"] = true;
         if (f->range) fj["range"] = {f->range->min, f->range->max};
@@ -62,6 +115,7 @@ void PrintText(const nlohmann::json& t) {
         head += ")";
     }
     std::printf("%s\n", head.c_str());
+    if (t.contains("description")) std::printf("  -- %s\n", t["description"].get<std::string>().c_str());
     if (t.contains("requires"))
         for (const auto& r : t["requires"]) std::printf("  requires %s on its object\n", r.get<std::string>().c_str());
     if (t.contains("values"))
@@ -70,29 +124,67 @@ void PrintText(const nlohmann::json& t) {
     if (t.contains("fields"))
         for (const auto& f : t["fields"]) {
             std::string line = "  " + f["name"].get<std::string>() + ": " + f["type"].get<std::string>();
+            // Events start empty and references unset; saying so on every line is noise.
+            if (f.contains("default") && !f.contains("binds") && !f["default"].is_null())
+                line += " = " + f["default"].dump();
             if (f.contains("required")) line += "  (required)";
             if (f.contains("range"))
                 line += "  (from " + f["range"][0].dump() + " to " + f["range"][1].dump() + ")";
             if (f.contains("tag")) line += "  (a tag)";
             if (f.contains("checked")) line += "  (checked when loaded)";
             if (f.contains("from")) line += "  (from " + f["from"].get<std::string>() + ")";
+            if (f.contains("binds")) {
+                line += "  binds with";
+                for (size_t i = 0; i < f["binds"].size(); ++i)
+                    line += (i == 0 ? " " : i + 1 == f["binds"].size() ? " or " : ", ") + f["binds"][i].get<std::string>();
+            }
+            if (f.contains("description")) line += "  -- " + f["description"].get<std::string>();
             std::printf("%s\n", line.c_str());
         }
     if (t.contains("operations"))
         for (const auto& op : t["operations"]) std::printf("  %s\n", op.get<std::string>().c_str());
 }
 
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The types NAME or PATTERN picks, in registration order.
+std::vector<const Engine::TypeInfo*> Pick(const Engine::TypeRegistry& r, const std::string& pattern) {
+    if (pattern.empty()) return r.All();
+    if (const Engine::TypeInfo* exact = r.Find(pattern)) return {exact};
+    std::vector<const Engine::TypeInfo*> out;
+    const bool glob = pattern.find_first_of("*?[") != std::string::npos;
+    for (const Engine::TypeInfo* t : r.All()) {
+        const bool match = glob ? fnmatch(pattern.c_str(), t->name().c_str(), 0) == 0
+                                : Lower(t->name()).find(Lower(pattern)) != std::string::npos;
+        if (match) out.push_back(t);
+    }
+    return out;
+}
+
 }  // namespace
 
 int RunTypes(const Args& args) {
     bool json = false;
+    std::string pattern;
     CLI::App app(kTypesHelp, "strova types");
+    app.add_option("name", pattern, "a type name or alias, or a pattern (Strova::*Action, score)");
     app.add_flag("--json", json, "print the same as one JSON document");
     if (auto code = ParseArgs(app, args)) return *code;
     Engine::TypeRegistry& r = Engine::TypeRegistry::Global();
     StrovaCli::RegisterAllTypes(r);
+    const std::vector<const Engine::TypeInfo*> picked = Pick(r, pattern);
+    if (picked.empty()) {
+        std::vector<std::string> names;
+        for (const Engine::TypeInfo* t : r.All()) names.push_back(t->name());
+        std::fprintf(stderr, "strova types: no type matches '%s'%s\n", pattern.c_str(),
+                     Engine::DidYouMean(pattern, names).c_str());
+        return 1;
+    }
     nlohmann::json all = nlohmann::json::array();
-    for (const Engine::TypeInfo* t : r.All()) all.push_back(Describe(r, *t));
+    for (const Engine::TypeInfo* t : picked) all.push_back(Describe(r, *t));
     if (json) {
         nlohmann::json doc{{"types", all}, {"problems", r.Problems()}};
         std::printf("%s\n", doc.dump(2).c_str());

@@ -12,7 +12,7 @@ void Usage(std::FILE* out) {
         "  play [GAME | PROJECT] [OPTIONS]  play a game (strova play --help)\n"
         "  prefs [GAME] COMMAND ...          inspect or reset a game's preferences store (strova prefs --help)\n"
         "  validate PATH...                  check project, scene, template, asset and input-script files\n"
-        "  types [--json]                    list the registered types, fields and operations\n"
+        "  types [NAME|PATTERN] [--json]     list the registered types, fields and operations\n"
         "  outbox [GAME] list | ack N        read and acknowledge a game's event outbox (strova outbox --help)\n"
         "  --version                         print the version\n",
         out);

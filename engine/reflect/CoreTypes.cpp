@@ -22,7 +22,9 @@ void RegisterCoreTypes(TypeRegistry& r) {
         .FieldAlias("localRotation", "rotation")
         .FieldAlias("localScale", "scale");
     r.Component<RunStat>("Engine::RunStat")
+        .Description("publishes a run-wide value that strova play reports, for games without code")
         .Field("_name", &RunStat::_name)
+        .Description("the stat's name in the outcome line and --json")
         .Operation<void(int)>("Add", &RunStat::Add)
         .Operation<void(float)>("Add", &RunStat::Add)
         .Operation<void(int)>("Set", &RunStat::Set)

@@ -24,6 +24,8 @@
 //     empty when nothing is (the checks a type makes when it loads);
 //   .Requires<C>() on a component type: it needs a C on its object; the
 //     loader adds a missing one that it can create (`strova validate` warns).
+// One line for `strova types` and editors: .Description("...") describes the
+// type when no field is registered yet, else the field registered last.
 // Renamed types and fields stay loadable: .Alias("OldName"), .FieldAlias("old", "current").
 // Registering the same type again is harmless (fields and operations already
 // there are kept), so registration functions may run more than once.
@@ -82,6 +84,7 @@ struct FieldInfo {
     bool tag = false;                  // strings: names a tag of the project
     // What is wrong with a value read from a file, or empty; the value is a V.
     std::function<std::string(const void* value)> check;
+    std::string description;  // one line, for `strova types` and schemas
     bool IsProperty() const { return !address; }
 };
 
@@ -107,6 +110,7 @@ public:
     const std::type_info& cppType() const { return *cppType_; }
     const std::vector<std::string>& aliases() const { return aliases_; }
     bool IsObjectType() const { return category_ != TypeCategory::Record && category_ != TypeCategory::Enum; }
+    const std::string& description() const { return description_; }
 
     // The registered base: the one named with Base<B>(), else Engine::Component
     // or Engine::DataAsset when those are registered.
@@ -128,6 +132,8 @@ public:
     uint32_t hookMask() const { return hookMask_; }
     std::unique_ptr<Component> CreateComponent() const { return factory_ ? factory_() : nullptr; }
     std::unique_ptr<DataAsset> CreateAsset() const { return assetFactory_ ? assetFactory_() : nullptr; }
+    // Records: a default-made value (its fields take the record as owner).
+    std::shared_ptr<void> NewRecord() const { return newRecord_ ? newRecord_() : nullptr; }
     bool IsInstance(const Object* o) const { return isInstance_ && o && isInstance_(o); }
 
     // Enums.
@@ -163,6 +169,8 @@ private:
     std::vector<EnumValue> enumValues_;
     bool flags_ = false;
     std::vector<const std::type_info*> requires_;
+    std::string description_;
+    std::shared_ptr<void> (*newRecord_)() = nullptr;
 };
 
 class TypeRegistry;
@@ -198,6 +206,13 @@ public:
             *static_cast<V*>(out) = std::invoke(getter, *static_cast<const T*>(Self(const_cast<void*>(owner))));
         };
         f->set = [setter](void* owner, const void* in) { std::invoke(setter, *Self(owner), *static_cast<const V*>(in)); };
+        return *this;
+    }
+
+    // One line about the type (before its fields) or the field registered last.
+    TypeBuilder& Description(std::string text) {
+        if (lastField_) lastField_->description = std::move(text);
+        else info_.description_ = std::move(text);
         return *this;
     }
 
@@ -332,6 +347,10 @@ public:
         return *this;
     }
     EnumBuilder& Alias(std::string oldName);
+    EnumBuilder& Description(std::string text) {
+        info_.description_ = std::move(text);
+        return *this;
+    }
     const TypeInfo& info() const { return info_; }
 
 private:
@@ -378,6 +397,7 @@ public:
         static_assert(IsRecordType<T>::value, "Record<T>: T must be a default-constructible value type");
         TypeInfo& info = Add(std::move(name), TypeCategory::Record, typeid(T));
         info.throwNull_ = [] { throw static_cast<T*>(nullptr); };
+        info.newRecord_ = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
         return TypeBuilder<T>(*this, info);
     }
 

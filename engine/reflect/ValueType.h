@@ -84,9 +84,13 @@ public:
     virtual void Copy(const void* src, void* dst, const CopyContext& ctx) const = 0;
     // Feeds the value to a state hash (floats by their bits).
     virtual void Hash(const void* value, StateHasher& h) const = 0;
+    // The value as a file writes it (defaults for `strova types` and schemas).
+    virtual void Write(const void* value, Json& out, const TypeRegistry& registry) const = 0;
     // A scratch value, for properties read through a setter.
     virtual std::shared_ptr<void> New() const = 0;
     virtual const ValueType* element() const { return nullptr; }
+    // Events: the value they carry to their bindings.
+    virtual const ArgSignature* eventValue() const { return nullptr; }
     virtual const std::type_info& cppType() const = 0;
     // Bytes of one value, for tools that read fields they know only by kind.
     virtual size_t size() const = 0;
@@ -237,7 +241,33 @@ std::string DescribeEnum(const TypeRegistry& r, const std::type_info& type);
 std::string DescribeRecord(const TypeRegistry& r, const std::type_info& type);
 std::string DescribeReference(const TypeRegistry& r, const RefTarget& target);
 std::string DescribeEvent(const TypeRegistry& r, const ArgSignature& value);
+// How a binding of an event carrying value may call an operation: with no
+// argument, with a fixed "arg", and (when an operation can take it) with
+// the event's own value.
+std::vector<std::string> BindingForms(const TypeRegistry& r, const ArgSignature& value);
 }  // namespace Reading
+
+// Writers for each kind, the inverse of the readers (ValueTypes.cpp).
+namespace Writing {
+void Bool(bool v, Json& out);
+void Int(int64_t v, Json& out);
+void UInt(uint64_t v, Json& out);
+void Number(double v, Json& out);
+void String(const std::string& v, Json& out);
+void Floats(const float* v, int count, Json& out);
+void Ints(const int* v, int count, Json& out);
+void Null(Json& out);
+void Enum(int64_t v, const std::type_info& type, const TypeRegistry& r, Json& out);
+#ifdef STROVA_HAS_ANIMATION_CURVE
+void Curve(const AnimationCurve& c, Json& out);
+#endif
+// out becomes a list, then each element is appended.
+void List(Json& out);
+void Append(Json& list, const ValueType& element, const void* value, const TypeRegistry& r);
+void Record(const void* value, const std::type_info& type, const TypeRegistry& r, Json& out);
+void Reference(const Object* target, Json& out);
+void Bindings(const BindableEventBase& event, Json& out);
+}  // namespace Writing
 
 template <>
 struct ValueTraits<bool> {
@@ -249,6 +279,9 @@ struct ValueTraits<bool> {
             if (Reading::Bool(j, ctx, v) && dst) *static_cast<bool*>(dst) = v;
         }
         void Hash(const void* v, StateHasher& h) const override { h.U64(*static_cast<const bool*>(v) ? 1 : 0); }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            Writing::Bool(*static_cast<const bool*>(v), out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -270,6 +303,10 @@ struct ValueTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
         }
         void Hash(const void* v, StateHasher& h) const override {
             h.I64(static_cast<int64_t>(*static_cast<const I*>(v)));
+        }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            if constexpr (std::is_unsigned_v<I>) Writing::UInt(static_cast<uint64_t>(*static_cast<const I*>(v)), out);
+            else Writing::Int(static_cast<int64_t>(*static_cast<const I*>(v)), out);
         }
     };
     static const ValueType* Make() { return new Type(); }
@@ -295,6 +332,9 @@ struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
             if constexpr (std::is_same_v<F, float>) h.Float(*static_cast<const F*>(v));
             else h.Double(static_cast<double>(*static_cast<const F*>(v)));
         }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            Writing::Number(static_cast<double>(*static_cast<const F*>(v)), out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -309,6 +349,9 @@ struct ValueTraits<std::string> {
             if (Reading::String(j, ctx, v) && dst) *static_cast<std::string*>(dst) = std::move(v);
         }
         void Hash(const void* v, StateHasher& h) const override { h.Text(*static_cast<const std::string*>(v)); }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            Writing::String(*static_cast<const std::string*>(v), out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -340,6 +383,16 @@ struct VectorValueType final : TypedValueType<V> {
         put(v.y);
         if constexpr (N > 2) put(v.z);
         if constexpr (N > 3) put(v.w);
+    }
+    void Write(const void* value, Json& out, const TypeRegistry&) const override {
+        const V& v = *static_cast<const V*>(value);
+        Elem e[N];
+        e[0] = v.x;
+        e[1] = v.y;
+        if constexpr (N > 2) e[2] = v.z;
+        if constexpr (N > 3) e[3] = v.w;
+        if constexpr (std::is_same_v<Elem, float>) Writing::Floats(e, N, out);
+        else Writing::Ints(e, N, out);
     }
     const char* name_;
     const char* names_;
@@ -393,6 +446,12 @@ struct ValueTraits<Quaternion> {
             h.Float(q.z);
             h.Float(q.w);
         }
+        // The components: Euler angles would not give the same rotation back exactly.
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            const auto& q = *static_cast<const Quaternion*>(v);
+            const float e[4] = {q.x, q.y, q.z, q.w};
+            Writing::Floats(e, 4, out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -414,6 +473,11 @@ struct ValueTraits<Color> {
             h.Float(c.b);
             h.Float(c.a);
         }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            const auto& c = *static_cast<const Color*>(v);
+            const float e[4] = {c.r, c.g, c.b, c.a};
+            Writing::Floats(e, 4, out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -429,6 +493,9 @@ struct ValueTraits<LayerMask> {
             if (Reading::Layers(j, ctx, bits) && dst) static_cast<LayerMask*>(dst)->value = bits;
         }
         void Hash(const void* v, StateHasher& h) const override { h.I64(static_cast<const LayerMask*>(v)->value); }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            Writing::Int(static_cast<const LayerMask*>(v)->value, out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -455,6 +522,9 @@ struct ValueTraits<AnimationCurve> {
             h.I64(static_cast<int64_t>(c.preWrapMode));
             h.I64(static_cast<int64_t>(c.postWrapMode));
         }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            Writing::Curve(*static_cast<const AnimationCurve*>(v), out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -472,6 +542,9 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         void Hash(const void* v, StateHasher& h) const override {
             h.I64(static_cast<int64_t>(*static_cast<const E*>(v)));
+        }
+        void Write(const void* v, Json& out, const TypeRegistry& r) const override {
+            Writing::Enum(static_cast<int64_t>(*static_cast<const E*>(v)), typeid(E), r, out);
         }
     };
     static const ValueType* Make() { return new Type(); }
@@ -517,6 +590,18 @@ struct ValueTraits<std::vector<V>> {
                 else element()->Hash(&v[i], h);
             }
         }
+        void Write(const void* value, Json& out, const TypeRegistry& r) const override {
+            const auto& v = *static_cast<const std::vector<V>*>(value);
+            Writing::List(out);
+            for (size_t i = 0; i < v.size(); ++i) {
+                if constexpr (std::is_same_v<V, bool>) {
+                    const bool b = v[i];
+                    Writing::Append(out, *element(), &b, r);
+                } else {
+                    Writing::Append(out, *element(), &v[i], r);
+                }
+            }
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -547,6 +632,11 @@ struct ValueTraits<std::array<V, N>> {
             const auto& v = *static_cast<const std::array<V, N>*>(value);
             for (size_t i = 0; i < N; ++i) element()->Hash(&v[i], h);
         }
+        void Write(const void* value, Json& out, const TypeRegistry& r) const override {
+            const auto& v = *static_cast<const std::array<V, N>*>(value);
+            Writing::List(out);
+            for (size_t i = 0; i < N; ++i) Writing::Append(out, *element(), &v[i], r);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -572,6 +662,10 @@ struct ValueTraits<Ref<X>> {
             const X* target = static_cast<const Ref<X>*>(v)->Get();
             h.Reference(target ? static_cast<const Object*>(target) : nullptr);
         }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            const X* target = static_cast<const Ref<X>*>(v)->Get();
+            Writing::Reference(target ? static_cast<const Object*>(target) : nullptr, out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -586,6 +680,10 @@ struct ValueTraits<Ev, std::enable_if_t<std::is_base_of_v<BindableEventBase, Ev>
         std::string Describe(const TypeRegistry& r) const override {
             return Reading::DescribeEvent(r, Ev::ValueSignature());
         }
+        const ArgSignature* eventValue() const override {
+            static const ArgSignature value = Ev::ValueSignature();
+            return &value;
+        }
         void Read(const Json& j, void* dst, ReadContext& ctx) const override {
             std::vector<BindableEventBase::PersistentCall> calls;
             if (Reading::Bindings(j, ctx, Ev::ValueSignature(), dst ? &calls : nullptr) && dst)
@@ -597,6 +695,9 @@ struct ValueTraits<Ev, std::enable_if_t<std::is_base_of_v<BindableEventBase, Ev>
         }
         // The bindings; run-time listeners are code, not state.
         void Hash(const void* v, StateHasher& h) const override { Reading::HashBindings(*static_cast<const Ev*>(v), h); }
+        void Write(const void* v, Json& out, const TypeRegistry&) const override {
+            Writing::Bindings(*static_cast<const Ev*>(v), out);
+        }
     };
     static const ValueType* Make() { return new Type(); }
 };
@@ -625,6 +726,7 @@ struct RecordValueType final : TypedValueType<V> {
         Reading::CopyRecord(src, dst, typeid(V), ctx);
     }
     void Hash(const void* v, StateHasher& h) const override { Reading::HashRecord(v, typeid(V), h); }
+    void Write(const void* v, Json& out, const TypeRegistry& r) const override { Writing::Record(v, typeid(V), r, out); }
 };
 
 // Any other class type is taken for a record; it must be registered with

@@ -700,7 +700,16 @@ std::string DescribeArg(const TypeRegistry& r, const ArgSignature& s) {
 
 std::string DescribeEvent(const TypeRegistry& r, const ArgSignature& value) {
     if (value.kind == ArgKind::None) return "event";
+    // Its value reaches no operation, but bindings with a fixed argument or none still wire.
+    if (value.kind == ArgKind::Unsupported) return "event(a value bindings do not pass on)";
     return "event(" + DescribeArg(r, value) + ")";
+}
+
+std::vector<std::string> BindingForms(const TypeRegistry& r, const ArgSignature& value) {
+    std::vector<std::string> out{"no argument", "a fixed \"arg\""};
+    if (value.kind != ArgKind::None && value.kind != ArgKind::Unsupported)
+        out.push_back("the event's " + DescribeArg(r, value));
+    return out;
 }
 
 namespace {

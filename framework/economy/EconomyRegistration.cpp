@@ -15,10 +15,13 @@ void RegisterEconomyTypes(Engine::TypeRegistry& r) {
         .Field("multiplier", &MultiplierServiceSO::multiplier)
         .Operation("SetMultiplier", &MultiplierServiceSO::SetMultiplier);
     r.Component<ScoreManager>("Strova::ScoreManager")
+        .Description("counts the running score of the level; only Add changes it")
         .Field("onChange", &ScoreManager::onChange)
         .Operation("Add", &ScoreManager::Add);
     r.Component<AddScoreAction>("Strova::AddScoreAction")
+        .Description("adds points to the scene's ScoreManager; bind events to Add")
         .Field("scoreManager", &AddScoreAction::scoreManager)
+        .Description("looked up on start")
         .Operation("Add", &AddScoreAction::Add);
     r.Component<Multiplier>("Strova::Multiplier")
         .Field("_multiplierService", &Multiplier::_multiplierService)

@@ -175,7 +175,64 @@ TEST(TypesCommand, ListsRegisteredTypesWithFieldsAndOperations) {
     EXPECT_EQ((*counter)["operations"], (Engine::Json{"Add(int)", "Reset()", "SetEnabled(bool)"}));
     ASSERT_EQ(RunCaptured(StrovaCli::RunTypes, {}, out), 0);
     EXPECT_NE(out.find("component Test::Everything : Engine::Component (also Everything)\n"), std::string::npos);
-    EXPECT_NE(out.find("  onMode: event(Test::Mode)\n"), std::string::npos);
+    EXPECT_NE(out.find("  onMode: event(Test::Mode)  binds with no argument, a fixed \"arg\" or the event's Test::Mode\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("  mode: Test::Mode = \"Slow\"\n"), std::string::npos) << out;
+}
+
+TEST(TypesCommand, OneTypeShowsDefaultsThatReadBackAsTheSameValues) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    const Engine::TypeRegistry& r = Engine::TypeRegistry::Global();
+    std::string out;
+    ASSERT_EQ(RunCaptured(StrovaCli::RunTypes, {"Everything", "--json"}, out), 0);  // an alias finds it
+    const auto doc = Engine::Json::parse(out);
+    ASSERT_EQ(doc["types"].size(), 1u);
+    std::map<std::string, Engine::Json> defaults;
+    for (const auto& f : doc["types"][0]["fields"]) defaults[f["name"]] = f["default"];
+    EXPECT_EQ(defaults["mode"], "Slow");
+    EXPECT_EQ(defaults["rotation"], Engine::Json::parse("[0, 0, 0, 1]"));
+    EXPECT_EQ(defaults["color"], Engine::Json::parse("[1, 1, 1, 1]"));
+    EXPECT_EQ(defaults["triple"], Engine::Json::parse("[0, 0, 0]"));
+    EXPECT_EQ(defaults["range"], Engine::Json::parse(R"({"min": 0, "max": 1})"));
+    EXPECT_EQ(defaults["other"], nullptr);
+    EXPECT_EQ(defaults["onMode"], Engine::Json::array());
+    EXPECT_EQ(doc["types"][0]["fields"].back()["binds"],
+              (Engine::Json{"no argument", "a fixed \"arg\"", "the event's Test::Mode"}));
+    // Each default, read as a file would be, gives the value it was written from.
+    const Engine::TypeInfo* everything = r.Find("Test::Everything");
+    const auto made = everything->CreateComponent();
+    for (const Engine::FieldInfo* f : everything->Fields()) {
+        Engine::ReadContext ctx(r, nullptr, true);
+        const auto read = f->type->New();
+        f->type->Read(defaults[f->name], read.get(), ctx);
+        EXPECT_TRUE(ctx.errors().empty()) << f->name << ": " << ctx.errors().front().message;
+        const auto original = f->type->New();
+        f->get(static_cast<const Engine::Object*>(made.get()), original.get());
+        Engine::StateHasher a, b;
+        a.registry = b.registry = &r;
+        f->type->Hash(read.get(), a);
+        f->type->Hash(original.get(), b);
+        EXPECT_EQ(a.value(), b.value()) << f->name;
+    }
+}
+
+TEST(TypesCommand, PatternsPickTypesAndAMissOffersTheNearName) {
+    RegisterTypes(Engine::TypeRegistry::Global());
+    const auto names = [](const std::string& json) {
+        std::set<std::string> out;
+        const auto doc = Engine::Json::parse(json);
+        for (const auto& t : doc["types"]) out.insert(t["name"].get<std::string>());
+        return out;
+    };
+    std::string out;
+    ASSERT_EQ(RunCaptured(StrovaCli::RunTypes, {"Test::*o*r", "--json"}, out), 0);
+    EXPECT_EQ(names(out), (std::set<std::string>{"Test::Counter", "Test::Door"}));
+    ASSERT_EQ(RunCaptured(StrovaCli::RunTypes, {"COUNTER", "--json"}, out), 0);  // text: contained, any case
+    EXPECT_EQ(names(out), (std::set<std::string>{"Test::Counter"}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(StrovaCli::RunTypes({"Test::Countr"}), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "strova types: no type matches 'Test::Countr'; did you mean 'Test::Counter'?\n");
 }
 
 }  // namespace
