@@ -4,29 +4,16 @@
 // stays blue and the red field stands. Deterministic by hash.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
-#include "apps/strova/Commands.h"
+#include "tests/support/PlayJson.h"
 
 namespace BlasterTesting {
 namespace {
 
-struct PlayRun {
-    int rc = -1;
-    nlohmann::json doc;
-};
+using PlayRun = StrovaTest::PlayJsonRun;
 
 PlayRun Play(StrovaCli::Args args) {
     args.insert(args.begin(), {"blaster", "--headless", "--fresh", "--levels", "1", "--json", "--hash"});
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    PlayRun run;
-    run.rc = StrovaCli::RunPlay(args);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    run.doc = nlohmann::json::parse(out, nullptr, false);
-    EXPECT_FALSE(run.doc.is_discarded()) << out << err;
-    return run;
+    return StrovaTest::PlayJson(args);
 }
 
 TEST(BlasterCourse, TheDefaultScriptBlastsBothFieldsFillsTheCollectorSellsAndWins) {
