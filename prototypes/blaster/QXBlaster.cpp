@@ -1,5 +1,8 @@
 #include "prototypes/blaster/QXBlaster.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
