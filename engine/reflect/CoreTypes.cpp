@@ -1,3 +1,4 @@
+#include "engine/core/DebugLog.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/RunStats.h"
 #include "engine/core/SceneObject.h"
@@ -21,6 +22,13 @@ void RegisterCoreTypes(TypeRegistry& r) {
         .FieldAlias("localPosition", "position")
         .FieldAlias("localRotation", "rotation")
         .FieldAlias("localScale", "scale");
+    r.Component<DebugLog>("Engine::DebugLog")
+        .Description("prints each call with the frame and the object's name, to see wiring at run time")
+        .Field("label", &DebugLog::label)
+        .Description("shown after the object's name, to tell several logs apart")
+        .Operation<void(std::string)>("Log", &DebugLog::Log)
+        .Operation<void(int)>("Log", &DebugLog::Log)
+        .Operation<void(float)>("Log", &DebugLog::Log);
     r.Component<RunStat>("Engine::RunStat")
         .Description("publishes a run-wide value that strova play reports, for games without code")
         .Field("_name", &RunStat::_name)
