@@ -233,7 +233,11 @@ public:
             spawnOnto->sceneObject()->AddComponent<Named>()->tag = tag + "+";
             spawnOnto = nullptr;
         }
-        if (tag == "killer") DestroyImmediate(victim);
+        // Once: the pointer dangles after it.
+        if (tag == "killer" && victim) {
+            DestroyImmediate(victim);
+            victim = nullptr;
+        }
     }
     Object* victim = nullptr;
 };
