@@ -47,7 +47,7 @@ using OrderedJson = nlohmann::ordered_json;
 namespace {
 
 PresenterFactory& Factory() {
-    static auto* factory = new PresenterFactory(&OpenViewerPresenter);
+    static auto* factory = new PresenterFactory(&LoadViewerPresenter);
     return *factory;
 }
 
@@ -664,7 +664,7 @@ int Session::Run(Presenter* presenter) {
 }  // namespace
 
 void SetPresenterFactory(PresenterFactory factory) {
-    Factory() = factory ? std::move(factory) : PresenterFactory(&OpenViewerPresenter);
+    Factory() = factory ? std::move(factory) : PresenterFactory(&LoadViewerPresenter);
 }
 
 int Play(const PlayOptions& options, std::FILE* out, std::FILE* err) {

@@ -76,6 +76,15 @@ using PresenterFactory = std::function<std::unique_ptr<Presenter>(const PlayOpti
 void SetPresenterFactory(PresenterFactory factory);
 std::unique_ptr<Presenter> OpenViewerPresenter(const PlayOptions& options, const Engine::ProjectSettings& project,
                                                std::string& error);
+// The default factory. The viewer and the window system's libraries are a
+// module (strova_viewer.so) loaded only when a run may show something, so a
+// headless run does not pay for loading them; the module uses the program's
+// own engine (the program exports its symbols), not a copy of it.
+std::unique_ptr<Presenter> LoadViewerPresenter(const PlayOptions& options, const Engine::ProjectSettings& project,
+                                               std::string& error);
+// The name OpenViewerPresenter has in the module.
+#define STROVA_VIEWER_ENTRY "StrovaOpenViewerPresenter"
+using ViewerEntry = std::unique_ptr<Presenter> (*)(const PlayOptions&, const Engine::ProjectSettings&, std::string&);
 
 // Exit codes: 0 the run reached its end (with a successful outcome), 1 it
 // failed or timed out, 2 the options or the game could not be used.

@@ -56,3 +56,7 @@ std::unique_ptr<Presenter> OpenViewerPresenter(const PlayOptions& o, const Engin
 }
 
 }  // namespace StrovaCli
+
+extern "C" __attribute__((visibility("default"))) StrovaCli::ViewerEntry StrovaOpenViewerPresenter() {
+    return &StrovaCli::OpenViewerPresenter;
+}

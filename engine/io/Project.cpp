@@ -95,8 +95,8 @@ bool Project::Impl::Resolve(const fs::path& root, std::string_view rel, fs::path
             return false;
         }
     std::error_code ec;
-    const fs::path canonicalRoot = fs::weakly_canonical(root, ec);
-    const fs::path full = fs::weakly_canonical(root / p, ec);
+    const fs::path& canonicalRoot = CanonicalRoot(root);
+    const fs::path full = Under(canonicalRoot, p, ec);
     if (ec) {
         why = "'" + text + "' cannot be resolved: " + ec.message();
         return false;
@@ -107,6 +107,36 @@ bool Project::Impl::Resolve(const fs::path& root, std::string_view rel, fs::path
     }
     out = full;
     return true;
+}
+
+const fs::path& Project::Impl::CanonicalRoot(const fs::path& root) const {
+    auto [it, added] = canonicalRoots.try_emplace(root.string());
+    if (added) {
+        std::error_code ec;
+        it->second = fs::weakly_canonical(root, ec);
+    }
+    return it->second;
+}
+
+fs::path Project::Impl::Under(const fs::path& canonicalRoot, const fs::path& rel, std::error_code& ec) {
+    // weakly_canonical(canonicalRoot / rel) without a readlink per component
+    // of the root: only the part below it is looked at, and a symbolic link
+    // there takes the full resolution.
+    fs::path out = canonicalRoot;
+    for (auto part = rel.begin(); part != rel.end(); ++part) {
+        if (part->empty() || *part == ".") continue;
+        const fs::path next = out / *part;
+        const fs::file_status st = fs::symlink_status(next, ec);
+        if (st.type() == fs::file_type::symlink) return fs::weakly_canonical(canonicalRoot / rel, ec);
+        if (st.type() == fs::file_type::not_found) {
+            ec.clear();
+            for (; part != rel.end(); ++part) out /= *part;
+            return out.lexically_normal();
+        }
+        if (ec) return {};
+        out = next;
+    }
+    return out;
 }
 
 DocEntry& Project::Impl::Entry(const fs::path& canonical) {
@@ -126,6 +156,8 @@ std::string Project::Impl::Display(const fs::path& canonical) const {
 }
 
 DocEntry* Project::Impl::FindFile(std::string_view path, std::string& why) {
+    // Files load once per run, so a path found once names the same entry.
+    if (auto it = foundFiles.find(path); it != foundFiles.end()) return it->second;
     fs::path full;
     if (!Resolve(canonicalFolder, path, full, why)) return nullptr;
     std::error_code ec;
@@ -138,7 +170,9 @@ DocEntry* Project::Impl::FindFile(std::string_view path, std::string& why) {
         why = "no file '" + std::string(path) + "' in " + Generic(folder);
         return nullptr;
     }
-    return &Entry(full);
+    DocEntry* e = &Entry(full);
+    foundFiles.emplace(std::string(path), e);
+    return e;
 }
 
 DocEntry* Project::Impl::FindAsset(std::string_view nameOrPath, std::string& why) {
@@ -155,7 +189,7 @@ DocEntry* Project::Impl::FindAsset(std::string_view nameOrPath, std::string& why
             for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
                  it.increment(ec)) {
                 if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-                const fs::path full = fs::weakly_canonical(it->path(), ec);
+                const fs::path full = Under(CanonicalRoot(root), it->path().lexically_relative(root), ec);
                 if (ec || !Inside(canonicalFolder, full) || !seen.insert(full.string()).second) continue;
                 std::string stem = full.filename().string();
                 stem.resize(stem.size() - 5);
@@ -528,7 +562,7 @@ bool Project::CheckAll(std::vector<std::string>& errors, std::vector<std::string
         for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-            const fs::path full = fs::weakly_canonical(it->path(), ec);
+            const fs::path full = impl_->Under(impl_->CanonicalRoot(root), it->path().lexically_relative(root), ec);
             // As for references: a link that leaves the project is not read.
             if (ec || !Inside(impl_->canonicalFolder, full)) {
                 const std::string shown = Generic(impl_->folder / it->path().lexically_relative(impl_->canonicalFolder));

@@ -86,10 +86,20 @@ struct Project::Impl : std::enable_shared_from_this<Impl> {
     std::unordered_map<std::string, std::unique_ptr<DocEntry>> entries;  // by canonical path
     std::vector<DocEntry*> checkStack;  // files being checked, outermost first (for cycle messages)
     std::optional<std::unordered_map<std::string, std::vector<std::filesystem::path>>> assetNames;
+    mutable std::unordered_map<std::string, std::filesystem::path> canonicalRoots;
+    struct TextHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    std::unordered_map<std::string, DocEntry*, TextHash, std::equal_to<>> foundFiles;  // by the path as written
 
     // root/rel inside root, or false with why.
     bool Resolve(const std::filesystem::path& root, std::string_view rel, std::filesystem::path& out,
                  std::string& why) const;
+    // weakly_canonical(root), once per root.
+    const std::filesystem::path& CanonicalRoot(const std::filesystem::path& root) const;
+    // weakly_canonical(canonicalRoot / rel), looking only below the root.
+    static std::filesystem::path Under(const std::filesystem::path& canonicalRoot, const std::filesystem::path& rel,
+                                       std::error_code& ec);
     DocEntry& Entry(const std::filesystem::path& canonical);
     std::string Display(const std::filesystem::path& canonical) const;
     // A project-relative file, or an asset found by name.
