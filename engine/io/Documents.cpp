@@ -126,15 +126,15 @@ const Json* FieldValue(const Json* fields, const FieldInfo& f, std::string& key)
 // means empty) or set to null. Only a warning: the file still loads.
 void WarnEmptyRequired(DocEntry& e, ReadContext& ctx, const Json* fields, const TypeInfo& type, bool missingIsEmpty) {
     if (fields && !fields->is_object()) return;  // an error already
-    for (const FieldInfo* f : type.Fields()) {
-        if (!f->required || f->type->kind() != ValueKind::Reference) continue;
+    type.ForEachField([&](const FieldInfo* f) {
+        if (!f->required || f->type->kind() != ValueKind::Reference) return;
         std::string key;
         const Json* value = FieldValue(fields, *f, key);
-        if (value ? !value->is_null() : !missingIsEmpty) continue;
+        if (value ? !value->is_null() : !missingIsEmpty) return;
         PathScope at(ctx, key);
         e.warnings.push_back(
             DocMessage(e, ctx.registry(), ctx.Path(), "required field '" + f->name + "' of " + type.name() + " is empty"));
-    }
+    });
 }
 
 std::string ShortNumber(double v) {
@@ -157,11 +157,11 @@ void CheckTag(const ProjectSettings& settings, ReadContext& ctx, const std::stri
 // readers' errors, not reported again here.
 void CheckMarkedFields(const ProjectSettings& settings, ReadContext& ctx, const Json* fields, const TypeInfo& type) {
     if (!fields || !fields->is_object()) return;
-    for (const FieldInfo* f : type.Fields()) {
-        if (!f->range && !f->tag && !f->check) continue;
+    type.ForEachField([&](const FieldInfo* f) {
+        if (!f->range && !f->tag && !f->check) return;
         std::string key;
         const Json* v = FieldValue(fields, *f, key);
-        if (!v || v->is_null()) continue;
+        if (!v || v->is_null()) return;
         PathScope at(ctx, key);
         if (f->range && v->is_number()) {
             const double d = v->get<double>();
@@ -175,10 +175,10 @@ void CheckMarkedFields(const ProjectSettings& settings, ReadContext& ctx, const 
             ReadContext quiet(ctx.registry(), nullptr, false);
             const std::shared_ptr<void> value = f->type->New();
             f->type->Read(*v, value.get(), quiet);
-            if (!quiet.errors().empty()) continue;
+            if (!quiet.errors().empty()) return;
             if (std::string problem = f->check(value.get()); !problem.empty()) ctx.Error(problem);
         }
-    }
+    });
 }
 
 // Component types the object's components need and that none of its
@@ -253,14 +253,22 @@ FileKind KindOf(const Json& doc, ReadContext& ctx) {
     return FileKind::Unknown;
 }
 
+std::string TreeNode::Path(bool templateFile) const {
+    if (!parent) return templateFile ? "/root" : "/objects/" + std::to_string(slot);
+    return parent->Path(templateFile) + "/children/" + std::to_string(slot);
+}
+
+const TreeNode& Tree::TypesNode(const TreeNode& node) {
+    if (node.instanceOf && !node.instanceOf->tree.nodes.empty()) return TypesNode(*node.instanceOf->tree.nodes.front());
+    return node;
+}
+
 std::vector<const TypeInfo*> Tree::ComponentTypes(const TreeNode& node, const TypeRegistry& r) const {
-    if (node.instanceOf && !node.instanceOf->tree.nodes.empty()) {
-        const DocEntry& t = *node.instanceOf;
-        return t.tree.ComponentTypes(*t.tree.nodes.front(), r);
-    }
+    const TreeNode& from = TypesNode(node);
     std::vector<const TypeInfo*> out;
+    out.reserve(from.components.size() + 1);
     out.push_back(r.Find<Transform>());
-    for (const auto& c : node.components) out.push_back(c.type);
+    for (const auto& c : from.components) out.push_back(c.type);
     return out;
 }
 
@@ -381,7 +389,7 @@ void Project::Impl::CollectWarnings(const DocEntry& e, std::vector<std::string>&
 void Project::Impl::CheckTree(DocEntry& e, const Json& objects, bool single, ReadContext& ctx) {
     if (single) {
         PathScope at(ctx, "root");
-        ReadNode(e, objects, nullptr, ctx);
+        ReadNode(e, objects, nullptr, 0, ctx);
     } else {
         PathScope at(ctx, "objects");
         if (!objects.is_array()) {
@@ -390,13 +398,13 @@ void Project::Impl::CheckTree(DocEntry& e, const Json& objects, bool single, Rea
         }
         for (size_t i = 0; i < objects.size(); ++i) {
             PathScope item(ctx, i);
-            ReadNode(e, objects[i], nullptr, ctx);
+            ReadNode(e, objects[i], nullptr, i, ctx);
         }
     }
     CheckNodeValues(e, ctx);
 }
 
-void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadContext& ctx) {
+void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_t slot, ReadContext& ctx) {
     if (!j.is_object()) {
         ctx.Expected("an object", j);
         return;
@@ -404,7 +412,7 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
     auto owned = std::make_unique<TreeNode>();
     TreeNode* node = owned.get();
     node->json = &j;
-    node->path = ctx.Path();
+    node->slot = slot;
     node->parent = parent;
     node->index = e.tree.nodes.size();
     e.tree.nodes.push_back(std::move(owned));
@@ -419,7 +427,9 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
             }
             node->id = v.get<std::string>();
             auto [it, fresh] = e.tree.byId.emplace(node->id, node);
-            if (!fresh) ctx.Error("duplicate id '" + node->id + "' (first used at " + it->second->path + ")");
+            if (!fresh)
+                ctx.Error("duplicate id '" + node->id + "' (first used at " +
+                          it->second->Path(e.kind == FileKind::Template) + ")");
         } else if (key == "components") {
             components = &v;
         } else if (key == "children") {
@@ -512,7 +522,7 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadC
         }
         for (size_t i = 0; i < children->size(); ++i) {
             PathScope item(ctx, i);
-            ReadNode(e, (*children)[i], node, ctx);
+            ReadNode(e, (*children)[i], node, i, ctx);
         }
     }
 }
@@ -592,7 +602,11 @@ struct ValuesWalk {
                 if (!t) ctx.Error("Engine::Transform is not registered (call Engine::RegisterCoreTypes)");
                 else Reading::Fields(v, o ? static_cast<Object*>(o->transform()) : nullptr, *t, ctx);
             } else if (key == "components") {
-                if (!built) CheckRequirements(e, ctx, node, e.tree.ComponentTypes(node, p.registry));
+                // The list of types is made only for objects with a component that needs another.
+                if (!built && std::any_of(node.components.begin(), node.components.end(), [](const TreeNode::Comp& c) {
+                        return c.type && !c.type->Requirements().empty();
+                    }))
+                    CheckRequirements(e, ctx, node, e.tree.ComponentTypes(node, p.registry));
                 for (size_t i = 0; i < node.components.size(); ++i) {
                     const TreeNode::Comp& c = node.components[i];
                     if (!c.type) continue;
@@ -702,7 +716,7 @@ const TreeNode* DocResolver::Node(std::string_view id, ReadContext& ctx) const {
                   "'); assets outlive scenes");
         return nullptr;
     }
-    auto it = e_.tree.byId.find(std::string(id));
+    auto it = e_.tree.byId.find(id);
     if (it == e_.tree.byId.end()) {
         ctx.Error("unresolved reference: no object with id '" + std::string(id) + "' in this file");
         return nullptr;
@@ -722,9 +736,14 @@ bool DocResolver::ResolveComponent(std::string_view id, std::string_view typeNam
                                    ReadContext& ctx, Resolved& out) {
     const TreeNode* n = Node(id, ctx);
     if (!n) return false;
-    const std::vector<const TypeInfo*> types = e_.tree.ComponentTypes(*n, p_.registry);
-    const std::string wanted = "a " + Reading::DescribeReference(p_.registry, want);
-    size_t found = types.size();
+    // The types as ComponentTypes lists them (Transform first), without the list: this runs per reference.
+    const TreeNode& typesNode = Tree::TypesNode(*n);
+    const TypeInfo* transform = p_.registry.Find<Transform>();
+    const size_t count = typesNode.components.size() + 1;
+    const auto typeAt = [&](size_t i) { return i == 0 ? transform : typesNode.components[i - 1].type; };
+    const auto wanted = [&] { return "a " + Reading::DescribeReference(p_.registry, want); };
+    const auto has = [&] { return TypeNames(e_.tree.ComponentTypes(*n, p_.registry)); };
+    size_t found = count;
     if (!typeName.empty()) {
         const TypeInfo* T = p_.registry.Find(typeName);
         if (!T) {
@@ -732,27 +751,27 @@ bool DocResolver::ResolveComponent(std::string_view id, std::string_view typeNam
                       DidYouMean(typeName, TypeNamesOf(p_.registry, TypeCategory::Component)));
             return false;
         }
-        for (size_t i = 0; i < types.size() && found == types.size(); ++i)
-            if (IsOrDerives(types[i], T)) found = i;
-        if (found == types.size()) {
+        for (size_t i = 0; i < count && found == count; ++i)
+            if (IsOrDerives(typeAt(i), T)) found = i;
+        if (found == count) {
             ctx.Error("unresolved reference: object '" + std::string(id) + "' has no " + T->name() +
-                      " component (it has " + TypeNames(types) + ")");
+                      " component (it has " + has() + ")");
             return false;
         }
-        if (want.acceptsType && !want.acceptsType(*types[found])) {
-            ctx.Error("expected " + wanted + ", got a " + types[found]->name() + " component");
+        if (want.acceptsType && !want.acceptsType(*typeAt(found))) {
+            ctx.Error("expected " + wanted() + ", got a " + typeAt(found)->name() + " component");
             return false;
         }
     } else {
-        for (size_t i = 0; i < types.size() && found == types.size(); ++i)
-            if (types[i] && want.acceptsType && want.acceptsType(*types[i])) found = i;
-        if (found == types.size()) {
+        for (size_t i = 0; i < count && found == count; ++i)
+            if (typeAt(i) && want.acceptsType && want.acceptsType(*typeAt(i))) found = i;
+        if (found == count) {
             ctx.Error("unresolved reference: object '" + std::string(id) + "' has no component that fits (expected " +
-                      wanted + "; it has " + TypeNames(types) + ")");
+                      wanted() + "; it has " + has() + ")");
             return false;
         }
     }
-    out.type = types[found];
+    out.type = typeAt(found);
     out.object = built_ ? built_->components[n->index][found] : nullptr;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,11 @@ const char* ToString(FileKind kind);
 
 struct DocEntry;
 
+// Lets maps keyed by std::string be searched with a string_view.
+struct TextHash : std::hash<std::string_view> {
+    using is_transparent = void;
+};
+
 // One object of a scene or template file, as checked.
 struct TreeNode {
     struct Comp {
@@ -28,7 +34,10 @@ struct TreeNode {
         bool enabled = true;
     };
     const Json* json = nullptr;
-    std::string path;  // JSON pointer of the object
+    // Where it is among its parent's children, or the file's root objects.
+    size_t slot = 0;
+    // Its JSON pointer, made only for messages.
+    std::string Path(bool templateFile) const;
     std::string id;
     size_t index = 0;  // document order
     TreeNode* parent = nullptr;
@@ -38,9 +47,11 @@ struct TreeNode {
 
 struct Tree {
     std::vector<std::unique_ptr<TreeNode>> nodes;  // document order, parents first
-    std::unordered_map<std::string, TreeNode*> byId;
+    std::unordered_map<std::string, TreeNode*, TextHash, std::equal_to<>> byId;
     // Component types the node's object will carry, Transform first.
     std::vector<const TypeInfo*> ComponentTypes(const TreeNode& node, const TypeRegistry& r) const;
+    // The node whose components those are: a template instance's are its template root's.
+    static const TreeNode& TypesNode(const TreeNode& node);
 };
 
 // What a built tree made, by node index.
@@ -87,9 +98,6 @@ struct Project::Impl : std::enable_shared_from_this<Impl> {
     std::vector<DocEntry*> checkStack;  // files being checked, outermost first (for cycle messages)
     std::optional<std::unordered_map<std::string, std::vector<std::filesystem::path>>> assetNames;
     mutable std::unordered_map<std::string, std::filesystem::path> canonicalRoots;
-    struct TextHash : std::hash<std::string_view> {
-        using is_transparent = void;
-    };
     std::unordered_map<std::string, DocEntry*, TextHash, std::equal_to<>> foundFiles;  // by the path as written
 
     // root/rel inside root, or false with why.
@@ -125,7 +133,7 @@ struct Project::Impl : std::enable_shared_from_this<Impl> {
 private:
     void CheckTree(DocEntry& e, const Json& objects, bool single, ReadContext& ctx);
     void CheckAssetDoc(DocEntry& e, ReadContext& ctx);
-    void ReadNode(DocEntry& e, const Json& j, TreeNode* parent, ReadContext& ctx);
+    void ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_t slot, ReadContext& ctx);
     void CheckNodeValues(DocEntry& e, ReadContext& ctx);
 };
 

@@ -71,8 +71,11 @@ std::vector<const OperationInfo*> TypeInfo::Operations() const {
 
 std::vector<const OperationInfo*> TypeInfo::FindOperations(std::string_view name) const {
     std::vector<const OperationInfo*> out;
-    for (const OperationInfo* op : Operations())
-        if (op->name == name) out.push_back(op);
+    for (const TypeInfo* t = this; t; t = t->base()) {
+        for (const auto& op : t->operations_)
+            if (op->name == name) out.push_back(op.get());
+        if (t->base() == t) break;
+    }
     return out;
 }
 

@@ -119,6 +119,12 @@ public:
     const std::vector<std::unique_ptr<FieldInfo>>& ownFields() const { return fields_; }
     // Base fields first.
     std::vector<const FieldInfo*> Fields() const;
+    // The same fields in the same order, without making the list.
+    template <class F>
+    void ForEachField(F&& visit) const {
+        if (const TypeInfo* b = base(); b && b != this) b->ForEachField(visit);
+        for (const auto& f : fields_) visit(static_cast<const FieldInfo*>(f.get()));
+    }
     const FieldInfo* FindField(std::string_view name) const;  // names and aliases, bases too
     std::vector<const OperationInfo*> Operations() const;       // own first, then bases
     std::vector<const OperationInfo*> FindOperations(std::string_view name) const;

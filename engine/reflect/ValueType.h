@@ -140,7 +140,10 @@ public:
 
     void Push(std::string_view key);
     void Push(size_t index);
-    void Pop() { path_.pop_back(); }
+    void Pop() {
+        path_.resize(starts_.back());
+        starts_.pop_back();
+    }
     std::string Path() const;
 
     void Error(std::string message);
@@ -160,7 +163,10 @@ private:
     const TypeRegistry& registry_;
     ReferenceResolver* resolver_;
     bool apply_;
-    std::vector<std::string> path_;
+    // The JSON pointer as one string, with where each segment starts: a
+    // scope costs no allocation once the deepest path was reached.
+    std::string path_;
+    std::vector<size_t> starts_;
     std::vector<ReadError> errors_;
 };
 

@@ -1,6 +1,7 @@
 // Readers for every field kind, and the binding reader. Every message says
 // what was expected and what was found, at the JSON path of the value.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -56,23 +57,23 @@ const char* ToString(ArgKind kind) {
 // ---------------------------------------------------------------- context
 
 void ReadContext::Push(std::string_view key) {
-    std::string seg;
-    seg.reserve(key.size());
+    starts_.push_back(path_.size());
+    path_ += '/';
     for (char c : key) {
-        if (c == '~') seg += "~0";
-        else if (c == '/') seg += "~1";
-        else seg += c;
+        if (c == '~') path_ += "~0";
+        else if (c == '/') path_ += "~1";
+        else path_ += c;
     }
-    path_.push_back(std::move(seg));
 }
 
-void ReadContext::Push(size_t index) { path_.push_back(std::to_string(index)); }
-
-std::string ReadContext::Path() const {
-    std::string p;
-    for (const auto& s : path_) p.append("/").append(s);
-    return p;
+void ReadContext::Push(size_t index) {
+    starts_.push_back(path_.size());
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "/%zu", index);
+    path_.append(digits, static_cast<size_t>(n));
 }
+
+std::string ReadContext::Path() const { return path_; }
 
 void ReadContext::Error(std::string message) { errors_.push_back({Path(), std::move(message)}); }
 void ReadContext::ValueError(std::string message) { errors_.push_back({Path(), std::move(message), true}); }
@@ -204,8 +205,11 @@ bool String(const Json& j, ReadContext& ctx, std::string& out) {
 namespace {
 template <class E>
 bool Components(const Json& j, ReadContext& ctx, const char* names, int count, E* out) {
-    const std::string what = std::string("an array of ") + std::to_string(count) +
-                             (std::is_same_v<E, float> ? " numbers" : " integers") + " or an object with " + names;
+    // Only built for a message: this runs for every vector in a scene.
+    const auto what = [&] {
+        return std::string("an array of ") + std::to_string(count) +
+               (std::is_same_v<E, float> ? " numbers" : " integers") + " or an object with " + names;
+    };
     for (int i = 0; i < count; ++i) out[i] = 0;
     auto one = [&](const Json& v, E& dst) {
         if constexpr (std::is_same_v<E, float>) {
@@ -221,7 +225,7 @@ bool Components(const Json& j, ReadContext& ctx, const char* names, int count, E
     bool ok = true;
     if (j.is_array()) {
         if (j.size() != static_cast<size_t>(count)) {
-            ctx.Expected(what, j);
+            ctx.Expected(what(), j);
             return false;
         }
         for (int i = 0; i < count; ++i) {
@@ -244,7 +248,7 @@ bool Components(const Json& j, ReadContext& ctx, const char* names, int count, E
         }
         return ok;
     }
-    ctx.Expected(what, j);
+    ctx.Expected(what(), j);
     return false;
 }
 }  // namespace
