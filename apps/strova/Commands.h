@@ -20,5 +20,6 @@ int RunPrefs(const Args& args);
 int RunValidate(const Args& args);
 int RunTypes(const Args& args);
 int RunOutbox(const Args& args);
+int RunSchema(const Args& args);
 
 }  // namespace StrovaCli

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <memory>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
+#include "apps/strova/TypeDefaults.h"
 #include "engine/reflect/Suggest.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -31,34 +32,6 @@ const char* const kTypesHelp =
     "a PATTERN with * or ? matches names, other text any name that contains it (any case).\n"
     "Exit status: 0 done, 1 no type matches, 2 bad usage.";
 
-// A default-made value of the type, as the owner its fields take; null when
-// it has none or making one fails (a constructor that throws is its own fault,
-// not a reason to stop listing).
-struct Sample {
-    std::unique_ptr<Engine::Component> component;
-    std::unique_ptr<Engine::DataAsset> asset;
-    std::shared_ptr<void> record;
-    const void* owner = nullptr;
-};
-
-Sample MakeSample(const Engine::TypeInfo& t) {
-    Sample s;
-    try {
-        if (t.category() == Engine::TypeCategory::Component && t.CanCreate()) {
-            s.component = t.CreateComponent();
-            s.owner = static_cast<const Engine::Object*>(s.component.get());
-        } else if (t.category() == Engine::TypeCategory::DataAsset && t.CanCreate()) {
-            s.asset = t.CreateAsset();
-            s.owner = static_cast<const Engine::Object*>(s.asset.get());
-        } else if (t.category() == Engine::TypeCategory::Record) {
-            s.record = t.NewRecord();
-            s.owner = s.record.get();
-        }
-    } catch (...) {
-        s = Sample();
-    }
-    return s;
-}
 
 nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t) {
     nlohmann::json j;
@@ -72,19 +45,11 @@ nlohmann::json Describe(const Engine::TypeRegistry& r, const Engine::TypeInfo& t
         return j;
     }
     if (!t.description().empty()) j["description"] = t.description();
-    const Sample sample = MakeSample(t);
+    const std::map<std::string, nlohmann::json> defaults = FieldDefaults(r, t);
     j["fields"] = nlohmann::json::array();
     for (const Engine::FieldInfo* f : t.Fields()) {
         nlohmann::json fj{{"name", f->name}, {"type", f->type->Describe(r)}, {"kind", Engine::ToString(f->type->kind())}};
-        if (sample.owner) {
-            try {
-                const std::shared_ptr<void> value = f->type->New();
-                f->get(sample.owner, value.get());
-                f->type->Write(value.get(), fj["default"], r);
-            } catch (...) {
-                fj.erase("default");
-            }
-        }
+        if (auto d = defaults.find(f->name); d != defaults.end()) fj["default"] = d->second;
         if (const Engine::ArgSignature* value = f->type->eventValue())
             fj["binds"] = Engine::Reading::BindingForms(r, *value);
         if (!f->description.empty()) fj["description"] = f->description;

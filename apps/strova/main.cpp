@@ -14,6 +14,7 @@ void Usage(std::FILE* out) {
         "  validate PATH...                  check project, scene, template, asset and input-script files\n"
         "  types [NAME|PATTERN] [--json]     list the registered types, fields and operations\n"
         "  outbox [GAME] list | ack N        read and acknowledge a game's event outbox (strova outbox --help)\n"
+        "  schema [--out DIR]                JSON Schemas of the file formats, for editors\n"
         "  --version                         print the version\n",
         out);
 }
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (command == "validate") return StrovaCli::RunValidate(args);
     if (command == "types") return StrovaCli::RunTypes(args);
     if (command == "outbox") return StrovaCli::RunOutbox(args);
+    if (command == "schema") return StrovaCli::RunSchema(args);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage(stdout);
         return 0;
