@@ -192,7 +192,7 @@ void CheckRequirements(DocEntry& e, ReadContext& ctx, const TreeNode& node, cons
                 continue;
             PathScope item(ctx, i);
             const std::string what = type->name() + " needs a " + needed->name() + " on its object";
-            if (needed->CanCreate()) e.warnings.push_back(FileError(e.display, ctx.Path(), what + "; the loader adds one"));
+            if (needed->CanCreate()) e.warnings.push_back(DocMessage(e, ctx.registry(), ctx.Path(), what + "; the loader adds one"));
             else ctx.Error(what + "; add a component derived from it");
         }
     }

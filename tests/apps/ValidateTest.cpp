@@ -115,8 +115,8 @@ TEST(Validate, MarkersOfTheRegistryGiveErrorsAndWarnings) {
              "assets/Recording.json:",
              "/fields/touchJson: touchJson is not a touch recording (/0/state: expected an integer from 0 to 3",
              "warning: ",
-             "scenes/fine.json: /objects/0/components/0: Strova::TouchStateRecorder needs a Strova::TouchInputManager "
-             "on its object; the loader adds one",
+             "scenes/fine.json:2:42: /objects/0 (id rec) / Strova::TouchStateRecorder: Strova::TouchStateRecorder needs "
+             "a Strova::TouchInputManager on its object; the loader adds one",
          })
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     EXPECT_EQ(out.find("_size"), std::string::npos) << out;             // 0.9 is the top of its range
