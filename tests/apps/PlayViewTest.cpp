@@ -12,6 +12,7 @@
 
 #include "apps/strova/Commands.h"
 #include "engine/core/Log.h"
+#include "tests/support/DriverLeaks.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ std::string Play(const StrovaCli::Args& args, int& rc) {
 }
 
 TEST(PlayView, ScreenshotsLeaveTheRunAsItIsHeadless) {
+    StrovaTest::DriverLeaksIgnored driverLeaks;
     const fs::path folder = fs::temp_directory_path() / ("strova-shots-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     // The headless run goes in a child process: one process plays one run.

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/viewer/Viewer.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/DriverLeaks.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void ExpectNear(const Pixel& p, const Color& c, float tolerance, const char* wha
 
 class OffscreenPixelTest : public ::testing::Test {
 protected:
+    StrovaTest::DriverLeaksIgnored driverLeaks;  // first: it outlives the viewer
     EngineFixture f;
     Viewer viewer{[] {
         ViewerOptions o;

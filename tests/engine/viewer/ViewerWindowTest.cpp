@@ -17,6 +17,7 @@
 #include "engine/viewer/Inspector.h"
 #include "engine/viewer/Viewer.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/DriverLeaks.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr int kW = 320, kH = 240;
 
 class ViewerWindowTest : public ::testing::Test {
 protected:
+    StrovaTest::DriverLeaksIgnored driverLeaks;  // first: it outlives the viewer
     EngineFixture f;
     Viewer viewer{[] {
         ViewerOptions o;
