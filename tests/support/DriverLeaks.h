@@ -26,7 +26,9 @@ public:
     DriverLeaksIgnored(const DriverLeaksIgnored&) = delete;
     DriverLeaksIgnored& operator=(const DriverLeaksIgnored&) = delete;
 #ifndef STROVA_TEST_LSAN
-    DriverLeaksIgnored() = default;
+    // User-provided, so a scope holding one is not an unused variable.
+    DriverLeaksIgnored() {}
+    ~DriverLeaksIgnored() {}
 #endif
 };
 
