@@ -46,7 +46,7 @@ int RunPlay(const Args& args) {
     app.add_option("game", o.game, "game name or project path (default: runner)");
     auto* window = app.add_flag("--window", o.window,
                                 "play in a window (the default with a display): mouse and touch are the pointer,\n"
-                                "F1 the inspector; changed files reload the scene");
+                                "F1 the field editor; changed files reload the scene");
     auto* headless = app.add_flag("--headless", o.headless, "run without a window (the default without a display)");
     window->excludes(headless);
     app.add_option("--scene", o.scene, "start at this scene of the build list");

@@ -14,7 +14,7 @@
 #include "engine/input/LiveInputProvider.h"
 #include "engine/render/Screen.h"
 #include "engine/viewer/GlRenderer.h"
-#include "engine/viewer/Inspector.h"
+#include "engine/viewer/FieldEditor.h"
 #include "engine/viewer/LiveReload.h"
 #include "engine/viewer/PacedClock.h"
 #include "engine/viewer/SdlKeys.h"
@@ -25,7 +25,7 @@ struct Viewer::Platform {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     GlRenderer renderer;
-    std::unique_ptr<Inspector> inspector;
+    std::unique_ptr<FieldEditor> inspector;
     bool sdlStarted = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
@@ -106,7 +106,7 @@ bool Viewer::Open(std::string& error) {
     SDL_GL_SetSwapInterval(0);  // the clock paces frames
     if (!p->renderer.Init([](const char* name) { return SDL_GL_GetProcAddress(name); }, error)) return false;
     if (!options_.offscreen) {
-        p->inspector = std::make_unique<Inspector>();
+        p->inspector = std::make_unique<FieldEditor>();
         if (!p->inspector->Init(p->window, p->context, error)) return false;
         p->inspector->status = options_.status;
     }
@@ -115,7 +115,7 @@ bool Viewer::Open(std::string& error) {
     return true;
 }
 
-Inspector* Viewer::inspector() const { return platform_ ? platform_->inspector.get() : nullptr; }
+FieldEditor* Viewer::inspector() const { return platform_ ? platform_->inspector.get() : nullptr; }
 
 std::unique_ptr<Clock> Viewer::MakeClock() const {
     if (options_.offscreen) return nullptr;
@@ -142,7 +142,7 @@ void Viewer::Draw() {
     if (!platform_) return;
     list_.Build();
     platform_->renderer.Draw(list_, drawW_, drawH_);
-    if (Inspector* inspector = platform_->inspector.get()) {
+    if (FieldEditor* inspector = platform_->inspector.get()) {
         static const std::vector<std::string> kNone;
         inspector->Draw(reload_ ? reload_->errors() : kNone, reload_ ? reload_->changedFile() : std::string());
     }
@@ -230,7 +230,7 @@ void Viewer::PumpEvents() {
         const float sy = static_cast<float>(drawH_) / static_cast<float>(std::max(winH, 1));
         return Vector2(x * sx, static_cast<float>(drawH_) - y * sy);
     };
-    Inspector* inspector = platform_->inspector.get();
+    FieldEditor* inspector = platform_->inspector.get();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && inspector) {

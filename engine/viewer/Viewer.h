@@ -4,7 +4,7 @@
 // drawing the render list after every frame. In a window the mouse (button
 // 0 and position, origin bottom left) and touch fingers feed the pointer,
 // keys feed key presses, the drawable size is the screen size, F1 toggles
-// the inspector and changed project files reload the scene.
+// the field editor and changed project files reload the scene.
 //
 //   Viewer viewer(options);
 //   if (!viewer.Open(error)) ...;          // before the Application
@@ -41,11 +41,11 @@ struct ViewerOptions {
     int every = 0;
     // Watch the project's files and reload the scene when one changes.
     bool liveReload = true;
-    // The game's own line in the inspector (its state, say).
+    // The game's own line in the field editor (its state, say).
     std::function<std::string()> status;
 };
 
-class Inspector;
+class FieldEditor;
 class LiveReload;
 
 class Viewer {
@@ -72,7 +72,7 @@ public:
     bool WantsQuit() const { return quit_; }
     bool offscreen() const { return options_.offscreen; }
     // Window only; null off-screen.
-    Inspector* inspector() const;
+    FieldEditor* inspector() const;
     LiveReload* liveReload() const { return reload_.get(); }
     // The reasons screenshots failed, one a line.
     const std::vector<std::string>& errors() const { return errors_; }

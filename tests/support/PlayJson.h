@@ -12,6 +12,20 @@
 
 namespace StrovaTest {
 
+// `strova play` in-process with its standard output as text.
+struct PlayRun {
+    int rc = -1;
+    std::string out;
+};
+
+inline PlayRun Play(const StrovaCli::Args& args) {
+    testing::internal::CaptureStdout();
+    PlayRun run;
+    run.rc = StrovaCli::RunPlay(args);
+    run.out = testing::internal::GetCapturedStdout();
+    return run;
+}
+
 struct PlayJsonRun {
     int rc = -1;
     nlohmann::json doc;  // discarded when the output was no JSON (a failure is reported)

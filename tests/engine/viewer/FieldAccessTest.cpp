@@ -1,4 +1,4 @@
-// What the inspector edits goes through the registry: integers and enums of
+// What the field editor edits goes through the registry: integers and enums of
 // any width, and properties behind a getter and a setter.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The window path (events, F1, the inspector drawn over the game) run on
+// The window path (events, F1, the field editor drawn over the game) run on
 // SDL's off-screen driver, which takes the place of a display here.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/render/Screen.h"
-#include "engine/viewer/Inspector.h"
+#include "engine/viewer/FieldEditor.h"
 #include "engine/viewer/Viewer.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/DriverLeaks.h"

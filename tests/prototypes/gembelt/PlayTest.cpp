@@ -5,19 +5,12 @@
 #include <string>
 
 #include "apps/strova/Commands.h"
+#include "tests/support/PlayJson.h"
 
 namespace {
 
-struct PlayRun {
-    int rc;
-    std::string out;
-};
-
-PlayRun Play(const StrovaCli::Args& args) {
-    testing::internal::CaptureStdout();
-    const int rc = StrovaCli::RunPlay(args);
-    return {rc, testing::internal::GetCapturedStdout()};
-}
+using StrovaTest::Play;
+using StrovaTest::PlayRun;
 
 TEST(GemBeltPlay, TheAutoplaySellsEveryGemTheSameWayTwice) {
     const PlayRun first = Play({"gembelt", "--hash"});

@@ -5,20 +5,13 @@
 #include <string>
 
 #include "apps/strova/Commands.h"
+#include "tests/support/PlayJson.h"
 #include "tests/support/SourceDir.h"
 
 namespace {
 
-struct PlayRun {
-    int rc;
-    std::string out;
-};
-
-PlayRun Play(const StrovaCli::Args& args) {
-    testing::internal::CaptureStdout();
-    const int rc = StrovaCli::RunPlay(args);
-    return {rc, testing::internal::GetCapturedStdout()};
-}
+using StrovaTest::Play;
+using StrovaTest::PlayRun;
 
 TEST(TrafficPlay, TheAutoplayFlowsAndSellsTheSameWayTwice) {
     const PlayRun first = Play({"traffic", "--hash"});

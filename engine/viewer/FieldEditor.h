@@ -1,10 +1,10 @@
 #pragma once
-// The F1 inspector over a running game, drawn with Dear ImGui (its SDL2 and
+// The F1 field editor over a running game, drawn with Dear ImGui (its SDL2 and
 // OpenGL 3 back ends): the loaded scenes' objects as a tree, the selected
 // object's components with every registered field read from the type
 // registry and editable live (numbers, booleans, strings, colours, vectors,
 // rotations, enums), the frame time and the game's own status. Live-reload
-// errors are shown whether the inspector is open or not.
+// errors are shown whether the field editor is open or not.
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,11 +22,11 @@ struct FieldInfo;
 class SceneObject;
 class Transform;
 
-class Inspector {
+class FieldEditor {
 public:
-    ~Inspector();
+    ~FieldEditor();
     bool Init(SDL_Window* window, void* glContext, std::string& error);
-    // True when the inspector takes the event (the game should not see it).
+    // True when the field editor takes the event (the game should not see it).
     bool ProcessEvent(const SDL_Event& event);
     void Toggle() { visible_ = !visible_; }
     bool visible() const { return visible_; }

@@ -1,4 +1,4 @@
-#include "engine/viewer/Inspector.h"
+#include "engine/viewer/FieldEditor.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -23,20 +23,20 @@
 namespace Engine {
 
 
-Inspector::~Inspector() {
+FieldEditor::~FieldEditor() {
     if (!ready_) return;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
 }
 
-bool Inspector::Init(SDL_Window* window, void* glContext, std::string& error) {
+bool FieldEditor::Init(SDL_Window* window, void* glContext, std::string& error) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini beside the game
     ImGui::StyleColorsDark();
     if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330")) {
-        error = "the inspector cannot start its ImGui back ends";
+        error = "the field editor cannot start its ImGui back ends";
         ImGui::DestroyContext();
         return false;
     }
@@ -44,7 +44,7 @@ bool Inspector::Init(SDL_Window* window, void* glContext, std::string& error) {
     return true;
 }
 
-bool Inspector::ProcessEvent(const SDL_Event& e) {
+bool FieldEditor::ProcessEvent(const SDL_Event& e) {
     if (!ready_) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     if (!visible_) return false;
@@ -61,9 +61,9 @@ bool Inspector::ProcessEvent(const SDL_Event& e) {
     }
 }
 
-void Inspector::Select(SceneObject* object) { selected_ = object; }
+void FieldEditor::Select(SceneObject* object) { selected_ = object; }
 
-void Inspector::Draw(const std::vector<std::string>& reloadErrors, const std::string& reloadFile) {
+void FieldEditor::Draw(const std::vector<std::string>& reloadErrors, const std::string& reloadFile) {
     if (!ready_ || (!visible_ && reloadErrors.empty())) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -84,7 +84,7 @@ void Inspector::Draw(const std::vector<std::string>& reloadErrors, const std::st
     if (visible_) {
         ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + 8, view->WorkPos.y + 8), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(380, view->WorkSize.y * 0.7f), ImGuiCond_FirstUseEver);
-        ImGui::Begin("Inspector (F1)");
+        ImGui::Begin("FieldEditor (F1)");
         const float dt = Time::unscaledDeltaTime();
         ImGui::Text("frame %d   %.2f ms (%.0f fps)", Time::frameCount(), dt * 1000.0f, dt > 0 ? 1.0f / dt : 0.0f);
         ImGui::Text("game time %.2f s   time scale %.2f", Time::timeAsDouble(), Time::timeScale());
@@ -112,7 +112,7 @@ void Inspector::Draw(const std::vector<std::string>& reloadErrors, const std::st
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void Inspector::Tree(Transform* t) {
+void FieldEditor::Tree(Transform* t) {
     SceneObject* o = t->sceneObject();
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (t->childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
@@ -126,7 +126,7 @@ void Inspector::Tree(Transform* t) {
     ImGui::TreePop();
 }
 
-void Inspector::Components(SceneObject* o) {
+void FieldEditor::Components(SceneObject* o) {
     bool active = o->activeSelf();
     if (ImGui::Checkbox("##active", &active)) o->SetActive(active);
     ImGui::SameLine();
@@ -151,7 +151,7 @@ void Inspector::Components(SceneObject* o) {
     }
 }
 
-void Inspector::MaterialOf(Renderer& renderer) {
+void FieldEditor::MaterialOf(Renderer& renderer) {
     const Material* shown = renderer.renderMaterial();
     if (!shown) {
         ImGui::TextDisabled("no material");
@@ -174,7 +174,7 @@ void Inspector::MaterialOf(Renderer& renderer) {
     }
 }
 
-void Inspector::Field(const FieldInfo& f, Object* owner, int id) {
+void FieldEditor::Field(const FieldInfo& f, Object* owner, int id) {
     ImGui::PushID(id);
     const ValueType& type = *f.type;
     const FieldAccess access(f, *owner);
