@@ -12,6 +12,7 @@
 
 #include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
+#include "apps/strova/Games.h"
 #include "engine/input/AutoplayScript.h"
 #include "engine/io/JsonFile.h"
 #include "engine/io/Project.h"
@@ -28,7 +29,8 @@ namespace {
 const char* const kValidateHelp =
     "Checks each project file (its scenes, its input script and every file in its asset and\n"
     "resources folders), scene, template, asset or input-script file, and each folder's JSON\n"
-    "files, without running anything.\n"
+    "files, without running anything. A name that is no file or folder here names a game, as\n"
+    "with play (strova validate runner).\n"
     "Files are checked in the project whose project.json is nearest above them.\n"
     "Prints every error, one a line (file:line:column: /json/path: what was expected and found;\n"
     "inside an object the path names it and its component: /objects/5 'Coin' (id coin_3) /\n"
@@ -130,11 +132,21 @@ std::string Count(size_t n, const char* what) { return std::to_string(n) + " " +
 int RunValidate(const Args& args) {
     std::vector<std::string> paths;
     CLI::App app(kValidateHelp, "strova validate");
-    app.add_option("paths", paths, "project files, scene, template, asset or input-script files, folders")->required();
+    app.add_option("paths", paths, "game names, project files, scene, template, asset or input-script files, folders")->required();
     if (auto code = ParseArgs(app, args)) return *code;
     std::vector<fs::path> files;
-    for (const auto& a : paths) {
+    for (std::string a : paths) {
         std::error_code ec;
+        // A bare name that is no file here names a game, as with play.
+        if (!fs::exists(a, ec) && a.find('/') == std::string::npos && !a.ends_with(".json")) {
+            std::string error;
+            const fs::path project = FindProjectFile(a, error);
+            if (project.empty()) {
+                std::fprintf(stderr, "strova validate: %s\n", error.c_str());
+                return 1;
+            }
+            a = project.parent_path().string();
+        }
         if (fs::is_directory(a, ec)) {
             std::vector<fs::path> found;
             for (auto it = fs::recursive_directory_iterator(a, ec); !ec && it != fs::recursive_directory_iterator();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,28 @@ TEST(Validate, ABareFileNameIsCheckedInTheWorkingFolder) {
     EXPECT_EQ(empty, 1);
     EXPECT_NE(out.find("broken.json:1:2: invalid JSON"), std::string::npos) << out;
     EXPECT_NE(out.find("empty.json:1:1: invalid JSON"), std::string::npos) << out;
+}
+
+TEST(Validate, ABareNameThatIsNoFileNamesAGame) {
+    const fs::path games = fs::temp_directory_path() / ("strova-validate-games-" + std::to_string(::getpid()));
+    fs::create_directories(games / "tiny/scenes");
+    std::ofstream(games / "tiny/project.json") << R"({"kind": "project", "scenes": ["scenes/main.json"]})";
+    std::ofstream(games / "tiny/scenes/main.json") << R"({"kind": "scene", "objects": [{"name": 3}]})";
+    const char* before = std::getenv("STROVA_GAMES");
+    const std::string saved = before ? before : "";
+    ::setenv("STROVA_GAMES", games.c_str(), 1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int known = StrovaCli::RunValidate({"tiny"});
+    const int unknown = StrovaCli::RunValidate({"tinny"});
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    if (before) ::setenv("STROVA_GAMES", saved.c_str(), 1); else ::unsetenv("STROVA_GAMES");
+    fs::remove_all(games);
+    EXPECT_EQ(known, 1);
+    EXPECT_NE(out.find("tiny/scenes/main.json:1:"), std::string::npos) << out;
+    EXPECT_EQ(unknown, 1);
+    EXPECT_NE(out.find("unknown game 'tinny' (available: "), std::string::npos) << out;
+    EXPECT_NE(out.find("tiny"), std::string::npos) << out;
 }
 
 TEST(Validate, InputScriptsAreCheckedAloneAndAsPartOfTheirProject) {
