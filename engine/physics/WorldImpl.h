@@ -250,6 +250,18 @@ struct ReservingSolver final : btSequentialImpulseConstraintSolver {
     }
 };
 
+// Bullet's own pools hold 4096 contact manifolds and collision algorithms and
+// are written through when the world is made: 4.4 MB and a thousand page
+// faults, half of what a headless run's start touches. The busiest scene of
+// the benchmarks keeps a thousand pairs at once; past the pools Bullet falls
+// back to the heap.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct WorldImpl {
     WorldImpl(PhysicsWorld* owner, Application* app);
     ~WorldImpl();
@@ -259,7 +271,7 @@ struct WorldImpl {
     bool quit = false;
     uint64_t steps = 0;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher;
     DeterministicPairCache pairCache;
     btDbvtBroadphase broadphase;
