@@ -417,7 +417,8 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_
     node->index = e.tree.nodes.size();
     e.tree.nodes.push_back(std::move(owned));
     const Json *components = nullptr, *children = nullptr, *instance = nullptr, *overrides = nullptr;
-    for (const auto& [key, v] : j.items()) {
+    for (const auto& [name, v] : j.items()) {
+        const std::string_view key = name;
         PathScope at(ctx, key);
         if (key == "id") {
             if (!v.is_string() || v.get_ref<const std::string&>().empty() ||
@@ -438,8 +439,16 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_
             instance = &v;
         } else if (key == "overrides") {
             overrides = &v;
-        } else if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform") {
-            ctx.Error("unknown object key '" + key +
+        } else if (key == "name") {
+            node->name = &v;
+        } else if (key == "tag") {
+            node->tag = &v;
+        } else if (key == "layer") {
+            node->layer = &v;
+        } else if (key == "active") {
+            node->active = &v;
+        } else if (key != "transform") {
+            ctx.Error("unknown object key '" + name +
                       "' (expected id, name, tag, layer, active, transform, components, children, template, overrides)");
         }
     }
@@ -484,9 +493,12 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_
                 ctx.Expected("a component {\"type\": \"Namespace::Type\", \"fields\": {...}}", c);
                 continue;
             }
-            for (const auto& [key, v] : c.items()) {
+            bool typed = false;
+            for (const auto& [name, v] : c.items()) {
+                const std::string_view key = name;
                 PathScope ck(ctx, key);
                 if (key == "type") {
+                    typed = true;
                     if (!v.is_string()) {
                         ctx.Expected("a registered component type name", v);
                         continue;
@@ -508,10 +520,10 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_
                     if (v.is_object()) comp.fields = &v;
                     else ctx.Expected("an object of field values", v);
                 } else {
-                    ctx.Error("unknown component key '" + key + "' (expected type, enabled, fields)");
+                    ctx.Error("unknown component key '" + name + "' (expected type, enabled, fields)");
                 }
             }
-            if (!c.contains("type")) ctx.Error("a component needs \"type\"");
+            if (!typed) ctx.Error("a component needs \"type\"");
         }
     }
     if (children) {
@@ -552,6 +564,7 @@ struct ValuesWalk {
     ReadContext& ctx;
     const BuiltTree* built;
     size_t counter = 0;
+    const TypeInfo* transformType = p.registry.Find<Transform>();
 
     // {"Namespace::Type": {fields}}: values for the components of an instance's root.
     void Overrides(const TreeNode& node, const Json& v, SceneObject* o) {
@@ -589,7 +602,10 @@ struct ValuesWalk {
         if (!j.is_object()) return;
         const TreeNode& node = *e.tree.nodes[counter++];
         SceneObject* o = built ? built->objects[node.index] : nullptr;
-        for (const auto& [key, v] : j.items()) {
+        for (const auto& [name, v] : j.items()) {
+            const std::string_view key = name;
+            // Checked by ReadNode, or set while building.
+            if (key == "id" || (built && (key == "name" || key == "tag" || key == "layer" || key == "active"))) continue;
             PathScope at(ctx, key);
             if (key == "children") {
                 if (!v.is_array()) continue;
@@ -598,7 +614,7 @@ struct ValuesWalk {
                     Node(v[i]);
                 }
             } else if (key == "transform") {
-                const TypeInfo* t = p.registry.Find<Transform>();
+                const TypeInfo* t = transformType;
                 if (!t) ctx.Error("Engine::Transform is not registered (call Engine::RegisterCoreTypes)");
                 else Reading::Fields(v, o ? static_cast<Object*>(o->transform()) : nullptr, *t, ctx);
             } else if (key == "components") {
@@ -727,7 +743,8 @@ const TreeNode* DocResolver::Node(std::string_view id, ReadContext& ctx) const {
 bool DocResolver::ResolveObject(std::string_view id, ReadContext& ctx, Resolved& out) {
     const TreeNode* n = Node(id, ctx);
     if (!n) return false;
-    out.type = p_.registry.Find<SceneObject>();
+    if (!sceneObject_) sceneObject_ = p_.registry.Find<SceneObject>();
+    out.type = sceneObject_;
     out.object = built_ ? built_->objects[n->index] : nullptr;
     return true;
 }
@@ -738,7 +755,8 @@ bool DocResolver::ResolveComponent(std::string_view id, std::string_view typeNam
     if (!n) return false;
     // The types as ComponentTypes lists them (Transform first), without the list: this runs per reference.
     const TreeNode& typesNode = Tree::TypesNode(*n);
-    const TypeInfo* transform = p_.registry.Find<Transform>();
+    if (!transform_) transform_ = p_.registry.Find<Transform>();
+    const TypeInfo* transform = transform_;
     const size_t count = typesNode.components.size() + 1;
     const auto typeAt = [&](size_t i) { return i == 0 ? transform : typesNode.components[i - 1].type; };
     const auto wanted = [&] { return "a " + Reading::DescribeReference(p_.registry, want); };
@@ -836,9 +854,8 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
     // 1. Objects and components, constructors in document order.
     for (size_t i = 0; i < n; ++i) {
         const TreeNode& node = *e.tree.nodes[i];
-        const Json& j = *node.json;
         Transform* p = node.parent ? out.objects[node.parent->index]->transform() : parent;
-        const std::string* name = StringAt(j, "name");
+        const std::string* name = node.name && node.name->is_string() ? &node.name->get_ref<const std::string&>() : nullptr;
         SceneObject* o;
         if (node.instanceOf) {
             BuiltTree sub;
@@ -859,15 +876,15 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
         }
         out.objects[i] = o;
         if (e.kind == FileKind::Scene && !node.id.empty()) o->setFileId(node.id);
-        if (const std::string* tag = StringAt(j, "tag")) o->setTag(*tag);
-        if (auto it = j.find("layer"); it != j.end()) {
+        if (node.tag && node.tag->is_string()) o->setTag(node.tag->get_ref<const std::string&>());
+        if (node.layer) {
             ReadContext scratch(registry);
             scratch.layerNames = &settings.layerNames;
             int layer = 0;
-            if (LayerIndex(*it, scratch, layer)) o->setLayer(layer);
+            if (LayerIndex(*node.layer, scratch, layer)) o->setLayer(layer);
         }
         // Inactive before its components exist, so nothing wakes too early.
-        if (auto it = j.find("active"); it != j.end() && it->is_boolean() && !it->get<bool>()) o->SetActive(false);
+        if (node.active && node.active->is_boolean() && !node.active->get<bool>()) o->SetActive(false);
         if (node.instanceOf) continue;
         for (const auto& c : node.components) {
             // A constructor that throws loses its component only (logged), like a failing hook.

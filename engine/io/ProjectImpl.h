@@ -34,6 +34,8 @@ struct TreeNode {
         bool enabled = true;
     };
     const Json* json = nullptr;
+    // Its keys the building pass sets, as found by the check (may be null).
+    const Json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr;
     // Where it is among its parent's children, or the file's root objects.
     size_t slot = 0;
     // Its JSON pointer, made only for messages.
@@ -153,6 +155,9 @@ private:
     Project::Impl& p_;
     DocEntry& e_;
     const BuiltTree* built_;
+    // Found on first use: every reference asks for them.
+    const TypeInfo* transform_ = nullptr;
+    const TypeInfo* sceneObject_ = nullptr;
 };
 
 // Every document kind's top-level key check.

@@ -33,12 +33,15 @@ std::string OperationInfo::Signature(const TypeRegistry& registry) const {
     return s + ")";
 }
 
-const TypeInfo* TypeInfo::base() const {
+const TypeInfo* TypeInfo::FindBase() const {
     if (!registry_) return nullptr;
-    if (baseType_) return registry_->Find(*baseType_);
-    if (category_ == TypeCategory::Component && *cppType_ != typeid(Component)) return registry_->Find<Component>();
-    if (category_ == TypeCategory::DataAsset && *cppType_ != typeid(DataAsset)) return registry_->Find<DataAsset>();
-    return nullptr;
+    const TypeInfo* b = nullptr;
+    if (baseType_) b = registry_->Find(*baseType_);
+    else if (category_ == TypeCategory::Component && *cppType_ != typeid(Component)) b = registry_->Find<Component>();
+    else if (category_ == TypeCategory::DataAsset && *cppType_ != typeid(DataAsset)) b = registry_->Find<DataAsset>();
+    // A base not registered yet may be later, so only a found one is kept.
+    if (b) baseCache_.store(b, std::memory_order_relaxed);
+    return b;
 }
 
 std::vector<const FieldInfo*> TypeInfo::Fields() const {

@@ -30,6 +30,7 @@
 // Registering the same type again is harmless (fields and operations already
 // there are kept), so registration functions may run more than once.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -114,7 +115,11 @@ public:
 
     // The registered base: the one named with Base<B>(), else Engine::Component
     // or Engine::DataAsset when those are registered.
-    const TypeInfo* base() const;
+    const TypeInfo* base() const {
+        // Found once: loaders ask for it per field and per reference.
+        if (const TypeInfo* b = baseCache_.load(std::memory_order_relaxed)) return b;
+        return FindBase();
+    }
     // Own fields in registration order.
     const std::vector<std::unique_ptr<FieldInfo>>& ownFields() const { return fields_; }
     // Base fields first.
@@ -148,6 +153,16 @@ public:
     const EnumValue* FindEnumValue(std::string_view name) const;
     const EnumValue* FindEnumValue(int64_t value) const;
 
+    // Operations called name, own first, then bases', without making a list.
+    template <class F>
+    void ForEachOperation(std::string_view name, F&& visit) const {
+        for (const TypeInfo* t = this; t; t = t->base()) {
+            for (const auto& op : t->operations_)
+                if (op->name == name) visit(static_cast<const OperationInfo*>(op.get()));
+            if (t->base() == t) break;
+        }
+    }
+
     [[noreturn]] void ThrowNull() const {
         if (throwNull_) throwNull_();
         throw std::logic_error("type " + name_ + " has no C++ identity");
@@ -158,6 +173,8 @@ private:
     template <class T>
     friend class TypeBuilder;
     friend class EnumBuilder;
+
+    const TypeInfo* FindBase() const;
 
     const TypeRegistry* registry_ = nullptr;
     std::string name_;
@@ -177,6 +194,8 @@ private:
     std::vector<const std::type_info*> requires_;
     std::string description_;
     std::shared_ptr<void> (*newRecord_)() = nullptr;
+    // Set once the base is registered; registration never removes a type.
+    mutable std::atomic<const TypeInfo*> baseCache_{nullptr};
 };
 
 class TypeRegistry;
@@ -263,6 +282,7 @@ public:
         requires std::is_base_of_v<B, T>
     TypeBuilder& Base() {
         info_.baseType_ = &typeid(B);
+        info_.baseCache_.store(nullptr, std::memory_order_relaxed);
         return *this;
     }
 

@@ -5,6 +5,7 @@
 // message naming it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -88,6 +89,10 @@ public:
     virtual void Write(const void* value, Json& out, const TypeRegistry& registry) const = 0;
     // A scratch value, for properties read through a setter.
     virtual std::shared_ptr<void> New() const = 0;
+    // Reads json into a property of owner: from its current value (so a
+    // partly written record keeps the rest), set only when json had no error.
+    virtual void ReadProperty(const Json& json, void* owner, const std::function<void(const void*, void*)>& get,
+                              const std::function<void(void*, const void*)>& set, ReadContext& ctx) const = 0;
     virtual const ValueType* element() const { return nullptr; }
     // Events: the value they carry to their bindings.
     virtual const ArgSignature* eventValue() const { return nullptr; }
@@ -204,12 +209,25 @@ class TypedValueType : public ValueType {
 public:
     using ValueType::ValueType;
     std::shared_ptr<void> New() const override { return std::make_shared<V>(); }
+    void ReadProperty(const Json& json, void* owner, const std::function<void(const void*, void*)>& get,
+                      const std::function<void(void*, const void*)>& set, ReadContext& ctx) const override;
     const std::type_info& cppType() const override { return typeid(V); }
     size_t size() const override { return sizeof(V); }
     void Copy(const void* src, void* dst, const CopyContext&) const override {
         *static_cast<V*>(dst) = *static_cast<const V*>(src);
     }
 };
+
+// The scratch value lives on the stack: every transform in a scene is set this way.
+template <class V>
+void TypedValueType<V>::ReadProperty(const Json& json, void* owner, const std::function<void(const void*, void*)>& get,
+                                     const std::function<void(void*, const void*)>& set, ReadContext& ctx) const {
+    V value{};
+    get(owner, &value);
+    const size_t before = ctx.errorCount();
+    this->Read(json, &value, ctx);
+    if (ctx.errorCount() == before) set(owner, &value);
+}
 
 // Readers for the plain kinds (ValueTypes.cpp); each reports its own errors
 // and returns false on one.

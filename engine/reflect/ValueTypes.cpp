@@ -1,7 +1,8 @@
 // Readers for every field kind, and the binding reader. Every message says
 // what was expected and what was found, at the JSON path of the value.
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -59,18 +60,22 @@ const char* ToString(ArgKind kind) {
 void ReadContext::Push(std::string_view key) {
     starts_.push_back(path_.size());
     path_ += '/';
-    for (char c : key) {
-        if (c == '~') path_ += "~0";
-        else if (c == '/') path_ += "~1";
-        else path_ += c;
+    // Keys rarely hold '~' or '/': appended whole, escaped only when they do.
+    for (size_t at = 0;;) {
+        const size_t special = key.find_first_of("~/", at);
+        path_.append(key.substr(at, special - at));
+        if (special == std::string_view::npos) break;
+        path_ += key[special] == '~' ? "~0" : "~1";
+        at = special + 1;
     }
 }
 
 void ReadContext::Push(size_t index) {
     starts_.push_back(path_.size());
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "/%zu", index);
-    path_.append(digits, static_cast<size_t>(n));
+    digits[0] = '/';
+    const auto end = std::to_chars(digits + 1, digits + sizeof digits, index).ptr;
+    path_.append(digits, static_cast<size_t>(end - digits));
 }
 
 std::string ReadContext::Path() const { return path_; }
@@ -571,13 +576,7 @@ bool Fields(const Json& j, void* owner, const TypeInfo& type, ReadContext& ctx) 
         } else if (f->address) {
             f->type->Read(value, f->address(owner), ctx);
         } else {
-            // Through the setter, starting from the current value so a
-            // partly written record keeps the rest.
-            std::shared_ptr<void> tmp = f->type->New();
-            f->get(owner, tmp.get());
-            const size_t n = ctx.errorCount();
-            f->type->Read(value, tmp.get(), ctx);
-            if (ctx.errorCount() == n) f->set(owner, tmp.get());
+            f->type->ReadProperty(value, owner, f->get, f->set, ctx);
         }
     }
     return ctx.errorCount() == before;
@@ -643,7 +642,7 @@ bool Reference(const Json& j, ReadContext& ctx, const RefTarget& target, Object*
         return false;
     };
     if (!j.is_object() || j.size() != 1 || !j.begin().value().is_string()) return wrongForm();
-    const std::string& key = j.begin().key();
+    const std::string_view key = j.begin().key();
     const std::string& text = j.begin().value().get_ref<const std::string&>();
     const bool known = key == "object" || key == "component" || key == "asset" || key == "template";
     const bool allowed = (key == "object" && (target.isSceneObject || target.isComponent)) ||
@@ -732,15 +731,21 @@ bool TakesEventValue(const TypeRegistry& r, const ArgSignature& param, const Arg
 }
 
 // Argument kinds a JSON value may stand for, in order of preference.
-std::vector<ArgKind> KindsFor(const Json& arg) {
+struct ArgKinds {
+    std::array<ArgKind, 3> kinds{};
+    size_t count = 0;
+    const ArgKind* begin() const { return kinds.data(); }
+    const ArgKind* end() const { return kinds.data() + count; }
+};
+ArgKinds KindsFor(const Json& arg) {
     switch (arg.type()) {
-        case Json::value_t::boolean: return {ArgKind::Bool};
+        case Json::value_t::boolean: return {{ArgKind::Bool}, 1};
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return {ArgKind::Int, ArgKind::Float, ArgKind::Enum};
-        case Json::value_t::number_float: return {ArgKind::Float, ArgKind::Int};
-        case Json::value_t::string: return {ArgKind::String, ArgKind::Enum};
+        case Json::value_t::number_unsigned: return {{ArgKind::Int, ArgKind::Float, ArgKind::Enum}, 3};
+        case Json::value_t::number_float: return {{ArgKind::Float, ArgKind::Int}, 2};
+        case Json::value_t::string: return {{ArgKind::String, ArgKind::Enum}, 2};
         case Json::value_t::object:
-        case Json::value_t::null: return {ArgKind::Reference};
+        case Json::value_t::null: return {{ArgKind::Reference}, 1};
         default: return {};
     }
 }
@@ -782,7 +787,8 @@ bool Binding(const Json& b, ReadContext& ctx, const ArgSignature& eventValue,
     const Json *target = nullptr, *asset = nullptr, *component = nullptr, *call = nullptr, *arg = nullptr,
                *dynamic = nullptr;
     bool ok = true;
-    for (const auto& [key, v] : b.items()) {
+    for (const auto& [name, v] : b.items()) {
+        const std::string_view key = name;
         const Json** slot = key == "target"      ? &target
                             : key == "asset"     ? &asset
                             : key == "component" ? &component
@@ -792,7 +798,7 @@ bool Binding(const Json& b, ReadContext& ctx, const ArgSignature& eventValue,
                                                  : nullptr;
         if (!slot) {
             PathScope at(ctx, key);
-            ctx.Error("unknown binding field '" + key + "' (expected target, component, asset, call, arg, dynamic)");
+            ctx.Error("unknown binding field '" + name + "' (expected target, component, asset, call, arg, dynamic)");
             ok = false;
             continue;
         }
@@ -850,8 +856,11 @@ bool Binding(const Json& b, ReadContext& ctx, const ArgSignature& eventValue,
     }
 
     const std::string& name = call->get_ref<const std::string&>();
-    const std::vector<const OperationInfo*> ops = r.type->FindOperations(name);
-    if (ops.empty()) {
+    // The operations of that name are walked in place: this runs per binding.
+    const auto eachOp = [&](auto&& visit) { r.type->ForEachOperation(name, visit); };
+    bool any = false;
+    eachOp([&](const OperationInfo*) { any = true; });
+    if (!any) {
         PathScope at(ctx, "call");
         ctx.Error("unknown operation '" + name + "' of " + r.type->name() +
                   " (operations: " + Signatures(reg, r.type->Operations()) + ")" +
@@ -864,29 +873,33 @@ bool Binding(const Json& b, ReadContext& ctx, const ArgSignature& eventValue,
     if (arg) {
         PathScope at(ctx, "arg");
         for (ArgKind k : KindsFor(*arg))
-            for (const OperationInfo* op : ops)
+            eachOp([&](const OperationInfo* op) {
                 if (!pc.operation && op->arg.kind == k) pc.operation = op;
+            });
         if (!pc.operation) {
-            ctx.Error("wrong argument for '" + name + "': " + Signatures(reg, ops) + " cannot take " + Found(*arg));
+            ctx.Error("wrong argument for '" + name + "': " + Signatures(reg, r.type->FindOperations(name)) +
+                      " cannot take " + Found(*arg));
             return false;
         }
         if (!ReadArg(*arg, pc.operation->arg, ctx, pc.argument)) return false;
     } else {
         const bool useValue = !dynamic || dynamic->get<bool>();
         if (useValue && eventValue.kind != ArgKind::None && eventValue.kind != ArgKind::Unsupported)
-            for (const OperationInfo* op : ops)
+            eachOp([&](const OperationInfo* op) {
                 if (!pc.operation && TakesEventValue(reg, op->arg, eventValue)) {
                     pc.operation = op;
                     pc.passEventValue = true;
                 }
-        for (const OperationInfo* op : ops)
+            });
+        eachOp([&](const OperationInfo* op) {
             if (!pc.operation && op->arg.kind == ArgKind::None) pc.operation = op;
+        });
         if (!pc.operation) {
             PathScope at(ctx, "call");
             const std::string carried = eventValue.kind == ArgKind::None ? "the event carries no value"
                                                                          : "the event carries " + DescribeArg(reg, eventValue);
-            ctx.Error("'" + name + "' needs an argument: " + Signatures(reg, ops) + " (" + carried +
-                      "; give \"arg\")");
+            ctx.Error("'" + name + "' needs an argument: " + Signatures(reg, r.type->FindOperations(name)) + " (" +
+                      carried + "; give \"arg\")");
             return false;
         }
     }
