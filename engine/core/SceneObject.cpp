@@ -12,6 +12,9 @@ SceneObject::SceneObject(std::string name, Scene* scene) : Object(std::move(name
     t->owner_ = this;
     t->hookMask_ = 0;
     transform_ = t.get();
+    // Room for the transform and a few more: most objects stop there, and a
+    // scene file's objects then grow the list once instead of three times.
+    components_.reserve(4);
     components_.push_back(std::move(t));
 }
 

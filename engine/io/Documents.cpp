@@ -253,6 +253,35 @@ FileKind KindOf(const Json& doc, ReadContext& ctx) {
     return FileKind::Unknown;
 }
 
+TreeNode* IdTable::Insert(std::string_view id, TreeNode* node) {
+    if (2 * (count_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.node) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].node) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    const size_t hash = std::hash<std::string_view>()(id), mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    for (; slots_[i].node; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && slots_[i].id == id) return slots_[i].node;
+    slots_[i] = {hash, id, node};
+    ++count_;
+    return nullptr;
+}
+
+TreeNode* IdTable::Find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    const size_t hash = std::hash<std::string_view>()(id), mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].node; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && slots_[i].id == id) return slots_[i].node;
+    return nullptr;
+}
+
 std::string TreeNode::Path(bool templateFile) const {
     if (!parent) return templateFile ? "/root" : "/objects/" + std::to_string(slot);
     return parent->Path(templateFile) + "/children/" + std::to_string(slot);
@@ -409,13 +438,12 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_
         ctx.Expected("an object", j);
         return;
     }
-    auto owned = std::make_unique<TreeNode>();
-    TreeNode* node = owned.get();
+    TreeNode* node = &e.tree.nodeBlocks.Take(1)[0];
     node->json = &j;
     node->slot = slot;
     node->parent = parent;
     node->index = e.tree.nodes.size();
-    e.tree.nodes.push_back(std::move(owned));
+    e.tree.nodes.push_back(node);
     const Json *components = nullptr, *children = nullptr, *instance = nullptr, *overrides = nullptr;
     for (const auto& [name, v] : j.items()) {
         const std::string_view key = name;
@@ -426,11 +454,10 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_
                 ctx.Expected("an id: a non-empty string without '/'", v);
                 continue;
             }
-            node->id = v.get<std::string>();
-            auto [it, fresh] = e.tree.byId.emplace(node->id, node);
-            if (!fresh)
-                ctx.Error("duplicate id '" + node->id + "' (first used at " +
-                          it->second->Path(e.kind == FileKind::Template) + ")");
+            node->id = v.get_ref<const std::string&>();
+            if (const TreeNode* first = e.tree.byId.Insert(node->id, node))
+                ctx.Error("duplicate id '" + node->id + "' (first used at " + first->Path(e.kind == FileKind::Template) +
+                          ")");
         } else if (key == "components") {
             components = &v;
         } else if (key == "children") {
@@ -484,7 +511,7 @@ void Project::Impl::ReadNode(DocEntry& e, const Json& j, TreeNode* parent, size_
     if (components) {
         PathScope at(ctx, "components");
         if (!components->is_array()) ctx.Expected("an array of components", *components);
-        else node->components.resize(components->size());
+        else node->components = e.tree.compBlocks.Take(components->size());
         for (size_t i = 0; i < node->components.size(); ++i) {
             PathScope item(ctx, i);
             const Json& c = (*components)[i];
@@ -592,7 +619,7 @@ struct ValuesWalk {
                 WarnEmptyRequired(e, ctx, &fields, *types[found], false);
                 Reading::Fields(fields, nullptr, *types[found], ctx);
                 CheckMarkedFields(p.settings, ctx, &fields, *types[found]);
-            } else if (Component* c = built->components[node.index][found]) {
+            } else if (Component* c = built->At(node.index, found)) {
                 Guarded(c, "fields", [&] { Reading::Fields(fields, static_cast<Object*>(c), *types[found], ctx); });
             }
         }
@@ -636,7 +663,7 @@ struct ValuesWalk {
                     }
                     if (!c.fields) continue;
                     // Setters are user code; one that throws leaves the rest of the scene alone.
-                    Component* owner = built->components[node.index][i + 1];
+                    Component* owner = built->At(node.index, i + 1);
                     if (owner)
                         Guarded(owner, "fields", [&] { Reading::Fields(*c.fields, static_cast<Object*>(owner), *c.type, ctx); });
                 }
@@ -732,12 +759,9 @@ const TreeNode* DocResolver::Node(std::string_view id, ReadContext& ctx) const {
                   "'); assets outlive scenes");
         return nullptr;
     }
-    auto it = e_.tree.byId.find(id);
-    if (it == e_.tree.byId.end()) {
-        ctx.Error("unresolved reference: no object with id '" + std::string(id) + "' in this file");
-        return nullptr;
-    }
-    return it->second;
+    const TreeNode* n = e_.tree.byId.Find(id);
+    if (!n) ctx.Error("unresolved reference: no object with id '" + std::string(id) + "' in this file");
+    return n;
 }
 
 bool DocResolver::ResolveObject(std::string_view id, ReadContext& ctx, Resolved& out) {
@@ -790,7 +814,7 @@ bool DocResolver::ResolveComponent(std::string_view id, std::string_view typeNam
         }
     }
     out.type = typeAt(found);
-    out.object = built_ ? built_->components[n->index][found] : nullptr;
+    out.object = built_ ? built_->At(n->index, found) : nullptr;
     return true;
 }
 
@@ -850,10 +874,14 @@ bool DocResolver::ResolveTemplate(std::string_view path, ReadContext& ctx, Resol
 void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, SceneObject* existingRoot, BuiltTree& out) {
     const size_t n = e.tree.nodes.size();
     out.objects.assign(n, nullptr);
-    out.components.assign(n, {});
+    out.first.assign(n + 1, 0);
+    size_t slots = 0;
+    for (const TreeNode* node : e.tree.nodes) slots += node->components.size() + 1;
+    out.components.reserve(slots);
     // 1. Objects and components, constructors in document order.
     for (size_t i = 0; i < n; ++i) {
         const TreeNode& node = *e.tree.nodes[i];
+        out.first[i] = out.components.size();
         Transform* p = node.parent ? out.objects[node.parent->index]->transform() : parent;
         const std::string* name = node.name && node.name->is_string() ? &node.name->get_ref<const std::string&>() : nullptr;
         SceneObject* o;
@@ -862,7 +890,7 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
             BuildTree(*node.instanceOf, scene, p, nullptr, sub);
             if (sub.objects.empty()) continue;
             o = sub.objects.front();
-            out.components[i] = std::move(sub.components.front());
+            out.components.insert(out.components.end(), sub.components.begin(), sub.components.begin() + sub.first[1]);
             if (name) o->setName(*name);
         } else {
             const std::string fallback = node.id.empty() ? std::string("Object") : node.id;
@@ -872,7 +900,7 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
             } else {
                 o = scene.CreateObject(name ? *name : fallback, p);
             }
-            out.components[i].push_back(o->transform());
+            out.components.push_back(o->transform());
         }
         out.objects[i] = o;
         if (e.kind == FileKind::Scene && !node.id.empty()) o->setFileId(node.id);
@@ -900,10 +928,11 @@ void Project::Impl::BuildTree(DocEntry& e, Scene& scene, Transform* parent, Scen
                 made->setEnabled(c.enabled);
                 added = o->AddComponent(std::move(made), c.type->hookMask(), c.type->componentFactory());
             }
-            out.components[i].push_back(added);
+            out.components.push_back(added);
         }
         AddMissingRequirements(*o, node);
     }
+    out.first[n] = out.components.size();
     // 2. Values and references, now that every target exists.
     DocResolver resolver(*this, e, &out);
     ReadContext ctx(registry, &resolver, true);

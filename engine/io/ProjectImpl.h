@@ -2,10 +2,12 @@
 // Inside the project loader: one cached entry per file, the checked object
 // trees of scene and template files, and the two passes over them (check,
 // then build). Not for use outside engine/io.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +28,50 @@ struct TextHash : std::hash<std::string_view> {
     using is_transparent = void;
 };
 
+// Items made one by one in great numbers (one per object of a file): they
+// come from blocks instead of an allocation each, and never move.
+template <class T>
+class Blocks {
+public:
+    // n default-made items side by side.
+    std::span<T> Take(size_t n) {
+        if (n == 0) return {};
+        if (blocks_.empty() || used_ + n > size_) {
+            size_ = std::max<size_t>(kBlock, n);
+            blocks_.push_back(std::make_unique<T[]>(size_));
+            used_ = 0;
+        }
+        T* at = blocks_.back().get() + used_;
+        used_ += n;
+        return {at, n};
+    }
+
+private:
+    static constexpr size_t kBlock = 256;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t used_ = 0, size_ = 0;
+};
+
+struct TreeNode;
+
+// The object ids of one file, found by string_view: one flat table instead
+// of a node per id. The ids it holds belong to the tree's nodes.
+class IdTable {
+public:
+    // Adds node under id, or returns the node that has it already.
+    TreeNode* Insert(std::string_view id, TreeNode* node);
+    TreeNode* Find(std::string_view id) const;
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        std::string_view id;
+        TreeNode* node = nullptr;
+    };
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    size_t count_ = 0;
+};
+
 // One object of a scene or template file, as checked.
 struct TreeNode {
     struct Comp {
@@ -43,13 +89,15 @@ struct TreeNode {
     std::string id;
     size_t index = 0;  // document order
     TreeNode* parent = nullptr;
-    std::vector<Comp> components;
+    std::span<Comp> components;      // in the tree's blocks
     DocEntry* instanceOf = nullptr;  // a template instance
 };
 
 struct Tree {
-    std::vector<std::unique_ptr<TreeNode>> nodes;  // document order, parents first
-    std::unordered_map<std::string, TreeNode*, TextHash, std::equal_to<>> byId;
+    std::vector<TreeNode*> nodes;  // document order, parents first
+    IdTable byId;
+    Blocks<TreeNode> nodeBlocks;
+    Blocks<TreeNode::Comp> compBlocks;
     // Component types the node's object will carry, Transform first.
     std::vector<const TypeInfo*> ComponentTypes(const TreeNode& node, const TypeRegistry& r) const;
     // The node whose components those are: a template instance's are its template root's.
@@ -59,7 +107,14 @@ struct Tree {
 // What a built tree made, by node index.
 struct BuiltTree {
     std::vector<SceneObject*> objects;
-    std::vector<std::vector<Component*>> components;  // Transform first
+    // Each node's components side by side, Transform first (null where one
+    // was not made); node i's start at first[i], and first has one more.
+    std::vector<Component*> components;
+    std::vector<size_t> first;
+    // The component in slot of node's list, or null.
+    Component* At(size_t node, size_t slot) const {
+        return node + 1 < first.size() && first[node] + slot < first[node + 1] ? components[first[node] + slot] : nullptr;
+    }
 };
 
 // Templates and assets within each other, counting the file that starts the

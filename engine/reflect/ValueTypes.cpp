@@ -60,13 +60,14 @@ const char* ToString(ArgKind kind) {
 void ReadContext::Push(std::string_view key) {
     starts_.push_back(path_.size());
     path_ += '/';
-    // Keys rarely hold '~' or '/': appended whole, escaped only when they do.
-    for (size_t at = 0;;) {
-        const size_t special = key.find_first_of("~/", at);
-        path_.append(key.substr(at, special - at));
-        if (special == std::string_view::npos) break;
-        path_ += key[special] == '~' ? "~0" : "~1";
-        at = special + 1;
+    // Keys rarely hold '~' or '/': the plain start is appended whole.
+    size_t plain = 0;
+    while (plain < key.size() && key[plain] != '~' && key[plain] != '/') ++plain;
+    path_.append(key.data(), plain);
+    for (size_t i = plain; i < key.size(); ++i) {
+        if (key[i] == '~') path_ += "~0";
+        else if (key[i] == '/') path_ += "~1";
+        else path_ += key[i];
     }
 }
 
