@@ -3,6 +3,7 @@
 // false-positive rate chosen at construction. Each item is hashed twice (its
 // own hash code and a secondary hash) and its k bit positions come from the
 // two by double hashing. The filter keeps neither the items nor a count.
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -194,7 +195,7 @@ public:
         const int primary = Policy::HashCode(item);
         const int secondary = Secondary(item);
         for (int i = 0; i < _hashFunctionCount; ++i) {
-            const auto bit = static_cast<std::size_t>(ComputeHash(primary, secondary, i));
+            const std::size_t bit = BitIndex(primary, secondary, i);
             _hashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
         }
     }
@@ -203,9 +204,18 @@ public:
     bool Contains(const T& item) const {
         const int primary = Policy::HashCode(item);
         const int secondary = Secondary(item);
-        for (int i = 0; i < _hashFunctionCount; ++i) {
-            const auto bit = static_cast<std::size_t>(ComputeHash(primary, secondary, i));
-            if ((_hashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return false;
+        // Probes are tested in groups without a branch each: which probe of an
+        // absent item finds a clear bit is random, and a mispredicted exit
+        // costs more than the few loads it saves.
+        constexpr int kGroup = 8;
+        for (int first = 0; first < _hashFunctionCount; first += kGroup) {
+            const int last = std::min(first + kGroup, _hashFunctionCount);
+            std::uint64_t all = 1;
+            for (int i = first; i < last; ++i) {
+                const std::size_t bit = BitIndex(primary, secondary, i);
+                all &= _hashBits[bit / 64] >> (bit % 64);
+            }
+            if ((all & 1) == 0) return false;
         }
         return true;
     }
@@ -261,6 +271,11 @@ private:
         const std::uint32_t magnitude = static_cast<std::int32_t>(h) < 0 ? 0u - h : h;
         const std::uint64_t low = reciprocal_ * magnitude;
         return static_cast<int>((static_cast<unsigned __int128>(low) * static_cast<std::uint32_t>(bitCount_)) >> 64);
+    }
+
+    // Never negative; widened without a sign extension.
+    std::size_t BitIndex(int primaryHash, int secondaryHash, int i) const {
+        return static_cast<std::uint32_t>(ComputeHash(primaryHash, secondaryHash, i));
     }
 
     int _hashFunctionCount = 0;

@@ -275,3 +275,21 @@ TEST(BloomFilterTest, BitPositionsAreExactForLargeBitCounts) {
         }
     }
 }
+
+// Contains tests its probes in groups; for every k around a group's size
+// each probe, wherever it falls, must be able to refuse an item alone.
+TEST(BloomFilterTest, ContainsNeedsEveryProbeForAnyK) {
+    constexpr int kBits = 64;
+    for (const int k : {1, 2, 7, 8, 9, 15, 16, 17, 30}) {
+        SCOPED_TRACE(::testing::Message() << "k=" << k);
+        // Secondary 1: item h sets bits |h|, |h+1|, ..., |h+k-1|.
+        Filter<int, IdentityPolicy> filter(1, 0.5f, [](const int&) { return 1; }, kBits, k);
+        filter.Add(0);      // bits 0 .. k-1
+        filter.Add(k + 1);  // bits k+1 .. 2k: bit k alone stays clear
+        EXPECT_TRUE(filter.Contains(0));
+        EXPECT_TRUE(filter.Contains(k + 1));
+        EXPECT_TRUE(filter.Contains(1 - k));  // |1-k| .. 0: negative h, the same bits
+        // Item j meets the clear bit at probe k-j and at no other.
+        for (int j = 1; j <= k; ++j) EXPECT_FALSE(filter.Contains(j)) << "clear at probe " << k - j;
+    }
+}
