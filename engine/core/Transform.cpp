@@ -187,6 +187,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Lifecycle::RecomputeActive(sceneObject());
 }
 
+Transform::~Transform() {
+    if (movedIndex_ == kNotMoved) return;
+    Transform* last = moved_->back();
+    (*moved_)[movedIndex_] = last;
+    last->movedIndex_ = movedIndex_;
+    moved_->pop_back();
+}
+
+void Transform::ClearMoved() {
+    for (Transform* t : *moved_) t->movedIndex_ = kNotMoved;
+    moved_->clear();
+    ++movedEpoch_;
+}
+
 uint64_t Transform::WorldStamp() const {
     uint64_t s = 0;
     for (const Transform* t = this; t; t = t->parent_) s = std::max(s, t->localStamp_);

@@ -15,6 +15,7 @@ namespace Engine {
 class Transform final : public Component {
 public:
     Transform() = default;
+    ~Transform() override;
 
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
@@ -76,11 +77,28 @@ public:
     uint64_t WorldStamp() const;
     static uint64_t CurrentStamp() { return stampCounter_; }
 
+    // The transforms set since the last ClearMoved(), each once and in no
+    // particular order (their children moved with them), so that a system
+    // mirroring poses visits what moved instead of everything. Without a
+    // reader it holds at most every live transform once. Each clear starts a
+    // new epoch: a reader that finds the epoch it left changed knows another
+    // reader took moves it has not seen.
+    static const std::vector<Transform*>& Moved() { return *moved_; }
+    static void ClearMoved();
+    static uint64_t MovedEpoch() { return movedEpoch_; }
+
 private:
     friend class SceneObject;
     friend class Lifecycle;
     friend class Scene;
-    void Touch() { localStamp_ = ++stampCounter_; }
+    static constexpr uint32_t kNotMoved = ~uint32_t{0};
+    void Touch() {
+        localStamp_ = ++stampCounter_;
+        if (movedIndex_ == kNotMoved) {
+            movedIndex_ = static_cast<uint32_t>(moved_->size());
+            moved_->push_back(this);
+        }
+    }
     void RemoveChild(Transform* child);
 
     Vector3 localPosition_ = Vector3::zero;
@@ -89,7 +107,11 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t localStamp_ = 0;
+    uint32_t movedIndex_ = kNotMoved;  // its place in moved_
     static inline uint64_t stampCounter_ = 0;
+    // Never destroyed: transforms in static storage may outlive other statics.
+    static inline std::vector<Transform*>* moved_ = new std::vector<Transform*>();
+    static inline uint64_t movedEpoch_ = 0;
 };
 
 }  // namespace Engine

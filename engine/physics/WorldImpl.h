@@ -117,6 +117,7 @@ struct ColliderRec {
     Actor actor;
     bool inWorld = false;
     uint64_t syncedStamp = 0;
+    uint64_t syncPass = 0;  // the last sync that queued it
 
     // The body it belongs to (member) or follows (trigger, character).
     BodyRec* body = nullptr;
@@ -164,6 +165,10 @@ struct BodyRec {
     }
     float dampingDt = 0;
     uint64_t syncedStamp = 0;
+    uint64_t syncPass = 0;  // the last sync that queued it
+    // A member's transform carries a stamp other than syncedStamp, so every
+    // sync looks at it again.
+    bool stale = false;
     bool poseReported = false;
 
     bool hasMovePosition = false, hasMoveRotation = false, movedThisStep = false;
@@ -262,6 +267,13 @@ inline btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+// The manifold list sized ahead too, so that the first contact of a steady
+// scene does not grow it.
+struct ReservingDispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void Reserve(int manifolds) { m_manifoldsPtr.reserve(manifolds); }
+};
+
 struct WorldImpl {
     WorldImpl(PhysicsWorld* owner, Application* app);
     ~WorldImpl();
@@ -272,7 +284,7 @@ struct WorldImpl {
     uint64_t steps = 0;
 
     btDefaultCollisionConfiguration config{PoolSizes()};
-    btCollisionDispatcher dispatcher;
+    ReservingDispatcher dispatcher;
     DeterministicPairCache pairCache;
     btDbvtBroadphase broadphase;
     ReservingSolver solver;
@@ -292,6 +304,21 @@ struct WorldImpl {
     std::vector<BodyRec*> simBodies;
     std::vector<ColliderRec*> standalone;
     bool listsDirty = true;
+    // Every record by the transform it reads (sorted by address, for lookup
+    // only), so a sync visits what sits under the moved transforms.
+    struct Tracked {
+        const Transform* transform;
+        ColliderRec* collider;
+        BodyRec* body;
+    };
+    std::vector<Tracked> byTransform;
+    std::vector<BodyRec*> staleBodies;
+    // Scratch of one sync.
+    std::vector<BodyRec*> syncBodies;
+    std::vector<ColliderRec*> syncColliders;
+    std::vector<const Transform*> syncWalk;
+    uint64_t syncPass = 0;
+    uint64_t movedEpoch = ~uint64_t(0);  // Transform::MovedEpoch() after this world's last clear
 
     std::vector<ColliderRec*> dirtyColliders;
     std::vector<BodyRec*> dirtyBodies;
@@ -376,6 +403,11 @@ struct WorldImpl {
     btTransform ColliderPose(const Collider& c) const;
     btTransform AnchorPose(const BodyRec& b) const;
     void SyncTransforms();
+    bool SyncMoved();
+    void SyncAll();
+    void ForgetMoves();
+    void NoteStale(BodyRec& b);
+    bool MembersStale(const BodyRec& b) const;
     void SyncBody(BodyRec& b);
     void SyncStandalone(ColliderRec& r);
     void UpdateFollowers(BodyRec& b);

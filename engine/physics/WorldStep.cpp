@@ -142,7 +142,9 @@ void WorldImpl::Step(float dt) {
 
     AfterStep();
     CheckJoints();
+    // The step's own write-backs are in sync.
     syncedGlobalStamp = Transform::CurrentStamp();
+    ForgetMoves();
     CollectPairs();
     Deliver();
 }
@@ -254,6 +256,7 @@ void WorldImpl::Freeze(BodyRec& b) {
         MarkDirty(*j);
     }
     b.syncedStamp = b.rb->transform()->WorldStamp();
+    NoteStale(b);
 }
 
 void WorldImpl::CheckJoints() {

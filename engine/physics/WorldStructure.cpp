@@ -275,6 +275,7 @@ void WorldImpl::RemoveBody(RigidBody& rb) {
         MarkDirty(*f);
     }
     if (b->dirty) EraseValue(dirtyBodies, b);
+    if (b->stale) EraseValue(staleBodies, b);
     Unregister(bodies, freeBodies, b, rb);
     listsDirty = true;
     structureDirty = true;
@@ -361,6 +362,17 @@ void WorldImpl::RebuildLists() {
     standalone.clear();
     for (auto& c : colliders)
         if (c && !c->member) standalone.push_back(c.get());
+    byTransform.clear();
+    for (BodyRec* b : simBodies) byTransform.push_back({b->rb->transform(), nullptr, b});
+    for (auto& c : colliders)
+        if (c) byTransform.push_back({c->collider->transform(), c.get(), nullptr});
+    std::sort(byTransform.begin(), byTransform.end(), [](const Tracked& x, const Tracked& y) {
+        return std::less<const Transform*>()(x.transform, y.transform);
+    });
+    syncWalk.reserve(byTransform.size() + 16);
+    syncBodies.reserve(simBodies.size());
+    syncColliders.reserve(standalone.size());
+    staleBodies.reserve(simBodies.size());
     // Room for each actor touching a few others, so that a busy steady step
     // (gems hopping from roller to roller) does not find a new largest count
     // now and then and grow these.
@@ -371,6 +383,7 @@ void WorldImpl::RebuildLists() {
     events.reserve(actors * 2);
     pairCache.order.reserve(static_cast<int>(actors) * 4);
     solver.Reserve(static_cast<int>(actors), static_cast<int>(actors) * 8);
+    dispatcher.Reserve(static_cast<int>(actors) * 4);
 }
 
 BodyRec* WorldImpl::FindBody(const Collider& c) const {
@@ -607,6 +620,7 @@ void WorldImpl::RebuildBody(BodyRec& b) {
         b.valid = false;
         ReportPose(b.poseReported, rb, "position", rb.transform()->position());
         b.syncedStamp = rb.transform()->WorldStamp();
+        NoteStale(b);
         listsDirty = true;
         return;
     }
@@ -705,6 +719,7 @@ void WorldImpl::RebuildBody(BodyRec& b) {
 
     b.valid = true;
     b.syncedStamp = rb.transform()->WorldStamp();
+    NoteStale(b);
     PutIn(b);
     if (b.inWorld && !b.kinematic) body->activate(true);
     for (ColliderRec* f : b.followers) UpdateActorFilter(*f);
@@ -860,11 +875,88 @@ void WorldImpl::WakeAround(const btCollisionObject& o) {
 // ---------------------------------------------------------------- sync
 
 void WorldImpl::SyncTransforms() {
-    if (Transform::CurrentStamp() == syncedGlobalStamp) return;
-    for (BodyRec* b : simBodies) SyncBody(*b);
+    if (Transform::CurrentStamp() != syncedGlobalStamp) {
+        if (!SyncMoved()) SyncAll();
+        Flush();
+        syncedGlobalStamp = Transform::CurrentStamp();
+    }
+    ForgetMoves();
+}
+
+void WorldImpl::SyncAll() {
+    for (BodyRec* b : simBodies) {
+        SyncBody(*b);
+        NoteStale(*b);
+    }
     for (ColliderRec* r : standalone) SyncStandalone(*r);
-    Flush();
-    syncedGlobalStamp = Transform::CurrentStamp();
+    std::erase_if(staleBodies, [](BodyRec* b) { return !(b->stale = b->world->MembersStale(*b)); });
+}
+
+// Only the records under the transforms moved since this world's last sync,
+// in the order of the full walk (bodies, then the others, by id). False when
+// the moved list is not all this world's or the walk would cost more.
+bool WorldImpl::SyncMoved() {
+    if (listsDirty || Transform::MovedEpoch() != movedEpoch) return false;
+    const std::vector<Transform*>& moved = Transform::Moved();
+    size_t budget = byTransform.size() + 16;
+    if (moved.size() > budget) return false;
+    ++syncPass;
+    syncBodies.clear();
+    syncColliders.clear();
+    auto queueBody = [this](BodyRec* b) {
+        if (b->syncPass == syncPass) return;
+        b->syncPass = syncPass;
+        syncBodies.push_back(b);
+    };
+    for (BodyRec* b : staleBodies) queueBody(b);
+    auto byAddress = [](const Tracked& t, const Transform* x) { return std::less<const Transform*>()(t.transform, x); };
+    syncWalk.clear();
+    for (const Transform* t : moved) syncWalk.push_back(t);
+    while (!syncWalk.empty()) {
+        if (budget-- == 0) return false;
+        const Transform* t = syncWalk.back();
+        syncWalk.pop_back();
+        for (auto it = std::lower_bound(byTransform.begin(), byTransform.end(), t, byAddress);
+             it != byTransform.end() && it->transform == t; ++it) {
+            if (it->body) {
+                queueBody(it->body);
+            } else if (ColliderRec* r = it->collider; r->member) {
+                if (r->body) queueBody(r->body);
+            } else if (r->syncPass != syncPass) {
+                r->syncPass = syncPass;
+                syncColliders.push_back(r);
+            }
+        }
+        for (const Transform* child : t->children()) syncWalk.push_back(child);
+    }
+    auto byId = [](auto* x, auto* y) { return x->id < y->id; };
+    std::sort(syncBodies.begin(), syncBodies.end(), byId);
+    std::sort(syncColliders.begin(), syncColliders.end(), byId);
+    for (BodyRec* b : syncBodies) {
+        SyncBody(*b);
+        NoteStale(*b);
+    }
+    for (ColliderRec* r : syncColliders) SyncStandalone(*r);
+    std::erase_if(staleBodies, [](BodyRec* b) { return !(b->stale = b->world->MembersStale(*b)); });
+    return true;
+}
+
+void WorldImpl::ForgetMoves() {
+    Transform::ClearMoved();
+    movedEpoch = Transform::MovedEpoch();
+}
+
+bool WorldImpl::MembersStale(const BodyRec& b) const {
+    const Transform* t = b.rb->transform();
+    for (const ColliderRec* m : b.members)
+        if (m->collider->transform() != t && m->collider->transform()->WorldStamp() != b.syncedStamp) return true;
+    return false;
+}
+
+void WorldImpl::NoteStale(BodyRec& b) {
+    if (b.stale || !MembersStale(b)) return;
+    b.stale = true;
+    staleBodies.push_back(&b);
 }
 
 void WorldImpl::SyncBody(BodyRec& b) {

@@ -58,6 +58,26 @@ TEST(Transform, StampGrowsWhenAnAncestorMoves) {
     EXPECT_GT(c->WorldStamp(), s);
 }
 
+TEST(Transform, MovedListsEachSetTransformOnceUntilCleared) {
+    EngineFixture f;
+    Transform* a = f.scene().CreateObject("A")->transform();
+    Transform* b = f.scene().CreateObject("B")->transform();
+    Transform::ClearMoved();
+    const uint64_t epoch = Transform::MovedEpoch();
+    a->setPosition({1, 0, 0});
+    b->setLocalScale({2, 2, 2});
+    a->setRotation(Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(Transform::Moved(), (std::vector<Transform*>{a, b}));
+    // A destroyed transform leaves the list.
+    Lifecycle::DestroyImmediate(a->sceneObject());
+    EXPECT_EQ(Transform::Moved(), std::vector<Transform*>{b});
+    Transform::ClearMoved();
+    EXPECT_TRUE(Transform::Moved().empty());
+    EXPECT_EQ(Transform::MovedEpoch(), epoch + 1);
+    b->setPosition({0, 1, 0});
+    EXPECT_EQ(Transform::Moved(), std::vector<Transform*>{b});
+}
+
 namespace {
 class Holder : public Component {
 public:

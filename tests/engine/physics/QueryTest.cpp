@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "engine/core/Lifecycle.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/EngineFixture.h"
@@ -12,6 +13,34 @@ using Engine::Testing::AllocScope;
 using Engine::Testing::EngineFixture;
 using Engine::Testing::MakeBox;
 using Engine::Testing::MakeObject;
+
+// The world visits only what moved; whatever moved a collider (an ancestor,
+// a re-parenting, or moves another reader of the moved list took), queries
+// see it where it is.
+TEST(Queries, CollidersFollowTheirTransformsHoweverTheyMoved) {
+    EngineFixture f;
+    SceneObject* root = MakeObject(f.scene(), "Root", Vector3::zero);
+    SceneObject* box = f.scene().CreateObject("Box", root->transform());
+    box->transform()->setLocalPosition({0, 0, 5});
+    box->AddComponent<BoxCollider>();
+    SceneObject* other = MakeObject(f.scene(), "Other", Vector3(0, 0, 20));
+    auto hitAt = [] {
+        RaycastHit hit;
+        return Physics::Raycast(Vector3::zero, Vector3::forward, hit) ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(hitAt(), 4.5f, 1e-3f);
+    root->transform()->setPosition({0, 0, 3});
+    EXPECT_NEAR(hitAt(), 7.5f, 1e-3f);
+    box->transform()->SetParent(other->transform());
+    other->transform()->setPosition({0, 0, 21});
+    EXPECT_NEAR(hitAt(), 8.5f, 1e-3f);
+    root->transform()->setPosition({0, 0, 1});  // no longer its parent
+    DestroyImmediate(root);
+    EXPECT_NEAR(hitAt(), 8.5f, 1e-3f);
+    other->transform()->setPosition({0, 0, 25});
+    Transform::ClearMoved();
+    EXPECT_NEAR(hitAt(), 12.5f, 1e-3f);
+}
 
 TEST(Queries, RaycastHitsTheNearestOfTwoBoxesAndRespectsTheLayerMask) {
     EngineFixture f;

@@ -16,11 +16,12 @@ TEST(RunnerMicro, SixThousandFramesCountFortyCoinEntries) {
     options.seeded = true;
     Engine::Application app(std::move(settings), std::move(options));
     ASSERT_TRUE(app.Start());
-    app.RunFrame();  // the first frame makes the physics world
+    // The first frame makes the physics world; on the second step Bullet's
+    // broadphase moves the resting colliders into its tree of fixed ones.
+    constexpr int kWarmUp = 3;
+    for (int i = 0; i < kWarmUp; ++i) app.RunFrame();
     const Engine::Testing::AllocScope allocations;
-    for (int i = 1; i < RunnerMicro::kFrames; ++i) app.RunFrame();
+    for (int i = kWarmUp; i < RunnerMicro::kFrames; ++i) app.RunFrame();
     EXPECT_EQ(RunnerMicro::Entries(), RunnerMicro::kExpectedEntries);
-    // Only Bullet's broadphase tree allocates here: it keeps one spare node,
-    // and about one step in forty re-inserts the moving capsule's proxy.
-    EXPECT_LT(allocations.Count(), static_cast<size_t>(RunnerMicro::kFrames / 30));
+    EXPECT_EQ(allocations.Count(), 0u);
 }
