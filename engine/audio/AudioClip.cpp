@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <utility>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -125,17 +124,17 @@ std::unique_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const uint8_t> byte
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromWavFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(path, std::filesystem::exists(path) ? "cannot be read" : "no such file", error);
-        return nullptr;
+    std::string bytes;
+    std::error_code ec;
+    switch (ReadFileBytes(path, bytes, ec)) {
+        case FileReadStatus::Ok: break;
+        case FileReadStatus::Missing: Fail(path, "no such file", error); return nullptr;
+        case FileReadStatus::NotRegular: Fail(path, "is not a regular file", error); return nullptr;
+        case FileReadStatus::CannotOpen:
+        case FileReadStatus::TooLarge: Fail(path, "cannot be read", error); return nullptr;
+        case FileReadStatus::ReadFailed: Fail(path, "read error", error); return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Fail(path, "read error", error);
-        return nullptr;
-    }
-    auto clip = FromWavBytes(bytes, path, error);
+    auto clip = FromWavBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, path, error);
     if (clip) clip->path = path;
     return clip;
 }

@@ -1,9 +1,7 @@
 #include "engine/io/JsonFile.h"
 
+#include "engine/core/FileBytes.h"
 #include "engine/reflect/ValueType.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace Engine {
 
@@ -17,10 +15,9 @@ std::string FileError(std::string_view file, std::string_view jsonPath, std::str
 
 std::string FileError(const std::filesystem::path& path, std::string_view file, const ReadError& error) {
     if (error.locate) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        const std::string text = buffer.str();
+        std::string text;
+        std::error_code ec;
+        ReadFileBytes(path, text, ec, kMaxJsonFileBytes);
         if (const auto at = LocateJsonPointer(text, error.path))
             return FileError(std::string(file) + ":" + LineColumn(text, *at), error.path, error.message);
     }
@@ -43,26 +40,20 @@ std::string FileAt(std::string_view file, std::string_view text, std::string_vie
 
 std::optional<Json> ReadJsonFile(const std::filesystem::path& path, std::string_view file,
                                  std::vector<std::string>& errors, std::string* textOut) {
+    std::string text;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        errors.push_back(FileError(file, {}, std::filesystem::exists(path, ec) ? "not a regular file"
-                                                                               : "file not found"));
-        return std::nullopt;
+    switch (ReadFileBytes(path, text, ec, kMaxJsonFileBytes)) {
+        case FileReadStatus::Ok: break;
+        case FileReadStatus::Missing: errors.push_back(FileError(file, {}, "file not found")); return std::nullopt;
+        case FileReadStatus::NotRegular:
+            errors.push_back(FileError(file, {}, ec ? "cannot read the file size: " + ec.message() : "not a regular file"));
+            return std::nullopt;
+        case FileReadStatus::TooLarge:
+            errors.push_back(FileError(file, {}, "larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB"));
+            return std::nullopt;
+        case FileReadStatus::CannotOpen:
+        case FileReadStatus::ReadFailed: errors.push_back(FileError(file, {}, "cannot read the file")); return std::nullopt;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxJsonFileBytes) {
-        errors.push_back(FileError(file, {}, ec ? "cannot read the file size: " + ec.message()
-                                                : "larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB"));
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in && !in.eof()) {
-        errors.push_back(FileError(file, {}, "cannot read the file"));
-        return std::nullopt;
-    }
-    std::string text = buffer.str();
     auto doc = ParseJson(text, file, errors);
     if (textOut) *textOut = std::move(text);
     return doc;
