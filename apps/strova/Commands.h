@@ -15,7 +15,8 @@ std::string GamesPath(const std::string& relative);
 // "0.1.0": the project's version.
 const char* Version();
 
-int RunPlay(const Args& args);
+// processEnds: the process exits right after (main); see PlayOptions.
+int RunPlay(const Args& args, bool processEnds = false);
 int RunPrefs(const Args& args);
 int RunValidate(const Args& args);
 int RunTypes(const Args& args);

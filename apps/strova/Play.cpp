@@ -729,6 +729,12 @@ int Play(const PlayOptions& options, std::FILE* out, std::FILE* err) {
     Engine::Prefs::SetStore(nullptr);
     Engine::Sdk::ResetAll();
     std::fflush(out);
+    // Freeing every document, tree and template takes longer than a whole
+    // frame. Kept reachable, so leak checkers do not count it.
+    if (options.processEnds) {
+        static auto* const kept = new std::vector<std::unique_ptr<Engine::Project>>();
+        kept->push_back(std::move(project));
+    }
     return status;
 }
 

@@ -35,6 +35,9 @@ struct PlayOptions {
     bool hash = false;
     int hashEvery = 0;
     bool quiet = false;
+    // The process ends with the run (the command): the loaded project is left
+    // for the system to take back instead of being freed piece by piece.
+    bool processEnds = false;
 };
 
 // What shows a run: a window, off-screen pictures. The play loop calls it

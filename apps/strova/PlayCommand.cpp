@@ -35,7 +35,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 }  // namespace
 
-int RunPlay(const Args& args) {
+int RunPlay(const Args& args, bool processEnds) {
     PlayOptions o;
     CLI::App app("Plays a game: any folder under games/ holding a project.json (by name), or a project\n"
                  "file or folder by path. Headless runs are deterministic: the same data, input and seed\n"
@@ -103,6 +103,7 @@ int RunPlay(const Args& args) {
         }
         std::fprintf(stderr, "%s: %.*s\n", Engine::ToString(level), static_cast<int>(text.size()), text.data());
     });
+    o.processEnds = processEnds;
     const int status = Play(o, stdout, stderr);
     Engine::Log::SetSink(std::move(previous));
     return status;

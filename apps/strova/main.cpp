@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     StrovaCli::Args args(argv + 2, argv + argc);
-    if (command == "play") return StrovaCli::RunPlay(args);
+    if (command == "play") return StrovaCli::RunPlay(args, true);
     if (command == "prefs") return StrovaCli::RunPrefs(args);
     if (command == "validate") return StrovaCli::RunValidate(args);
     if (command == "types") return StrovaCli::RunTypes(args);
