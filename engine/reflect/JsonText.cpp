@@ -57,11 +57,11 @@ public:
     bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
     bool string(Json::string_t& v) { return dom_.string(v); }
     bool binary(Json::binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) { return dom_.start_object(n); }
+    bool start_object(std::size_t n) { return Deeper() && dom_.start_object(n); }
     bool key(Json::string_t& v) { return dom_.key(v); }
-    bool end_object() { return dom_.end_object(); }
-    bool start_array(std::size_t n) { return dom_.start_array(n); }
-    bool end_array() { return dom_.end_array(); }
+    bool end_object() { return --depth_, dom_.end_object(); }
+    bool start_array(std::size_t n) { return Deeper() && dom_.start_array(n); }
+    bool end_array() { return --depth_, dom_.end_array(); }
 
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& lastToken, const Exception& ex) {
@@ -84,29 +84,45 @@ public:
         return false;
     }
 
-    bool failed() const { return failed_ || dom_.is_errored(); }
+    bool failed() const { return failed_ || dom_.is_errored() || tooDeep_; }
+    bool tooDeep() const { return tooDeep_; }
 
 private:
+    // Stops the parse where nesting goes past the limit; the caller finds where that is.
+    bool Deeper() {
+        if (++depth_ <= kMaxJsonDepth) return true;
+        tooDeep_ = true;
+        return false;
+    }
+
     Dom dom_;
     JsonTextError& error_;
     bool failed_ = false;
+    bool tooDeep_ = false;
+    int depth_ = 0;
 };
 
 }  // namespace
 
 std::optional<Json> ParseJsonText(std::string_view text, JsonTextError& error) {
-    if (const size_t at = TooDeepAt(text); at != std::string_view::npos) {
+    // Nesting too deep is told before any other fault, wherever that stands;
+    // the text is scanned for it only when the parse failed.
+    const auto tooDeep = [&] {
+        const size_t at = TooDeepAt(text);
+        if (at == std::string_view::npos) return false;
         error.offset = at;
         error.message = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return std::nullopt;
-    }
+        return true;
+    };
     try {
         Json result;
         Builder builder(result, error);
         const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
         if (ok && !builder.failed()) return result;
+        if (tooDeep()) return std::nullopt;
         if (error.message.empty()) error.message = "invalid JSON";
     } catch (const std::exception& e) {
+        if (tooDeep()) return std::nullopt;
         error.offset = 0;
         error.message = std::string("invalid JSON: ") + e.what();
     }

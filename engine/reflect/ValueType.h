@@ -369,8 +369,9 @@ struct ValueTraits<std::string> {
         Type() : TypedValueType(ValueKind::String) {}
         std::string Describe(const TypeRegistry&) const override { return "string"; }
         void Read(const Json& j, void* dst, ReadContext& ctx) const override {
-            std::string v;
-            if (Reading::String(j, ctx, v) && dst) *static_cast<std::string*>(dst) = std::move(v);
+            // Into the field itself: String assigns only a value it accepts.
+            std::string scratch;
+            Reading::String(j, ctx, dst ? *static_cast<std::string*>(dst) : scratch);
         }
         void Hash(const void* v, StateHasher& h) const override { h.Text(*static_cast<const std::string*>(v)); }
         void Write(const void* v, Json& out, const TypeRegistry&) const override {

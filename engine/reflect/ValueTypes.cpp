@@ -204,7 +204,7 @@ bool String(const Json& j, ReadContext& ctx, std::string& out) {
         ctx.Expected("a string", j);
         return false;
     }
-    out = j.get<std::string>();
+    out = j.get_ref<const std::string&>();
     return true;
 }
 
