@@ -198,7 +198,11 @@ private:
     State state_ = State::LOADING;
     int levelNumber_ = 0, readyFrame_ = -1, bestBefore_ = 0;
     bool tapped_ = false;
+    // Every level's report only for --json; the summary needs the tally.
     std::vector<LevelReport> levels_;
+    LevelReport last_;
+    int played_ = 0, won_ = 0, lost_ = 0;
+    void Record(const LevelReport& r);
 
     int frames_ = 0;
     int loads_ = 0, loadsAtEnd_ = 0;
@@ -397,6 +401,15 @@ std::string Words(const std::string& outcome) {
     return outcome;
 }
 
+void Session::Record(const LevelReport& r) {
+    if (o_.json) levels_.push_back(r);
+    last_ = r;
+    ++played_;
+    won_ += r.outcome == "WIN";
+    lost_ += r.outcome == "GAME_OVER";
+    PrintLevel(r);
+}
+
 void Session::PrintLevel(const LevelReport& r) {
     std::string line = "Level " + std::to_string(r.level) + " " + Words(r.outcome) + ": score " +
                        std::to_string(r.score) + (r.newBest ? " (new best)" : ", best " + std::to_string(r.best));
@@ -487,18 +500,13 @@ int Session::Finish(Engine::Application& app, int status, const std::string& end
         std::fprintf(out_, "%s\n", doc.dump(2).c_str());
     } else {
         if (levelGame_) {
-            int won = 0, lost = 0;
-            for (const auto& r : levels_) {
-                won += r.outcome == "WIN";
-                lost += r.outcome == "GAME_OVER";
-            }
-            const int other = static_cast<int>(levels_.size()) - won - lost;
-            std::string line = "Played " + std::to_string(levels_.size()) + (levels_.size() == 1 ? " level: " : " levels: ") +
-                               std::to_string(won) + " won, " + std::to_string(lost) + " lost";
+            const int other = played_ - won_ - lost_;
+            std::string line = "Played " + std::to_string(played_) + (played_ == 1 ? " level: " : " levels: ") +
+                               std::to_string(won_) + " won, " + std::to_string(lost_) + " lost";
             if (other) line += ", " + std::to_string(other) + " unfinished";
-            if (!levels_.empty()) {
-                line += "; best score " + std::to_string(levels_.back().best);
-                if (levels_.back().hasWallet) line += ", wallet " + std::to_string(levels_.back().wallet);
+            if (played_) {
+                line += "; best score " + std::to_string(last_.best);
+                if (last_.hasWallet) line += ", wallet " + std::to_string(last_.wallet);
             }
             Say(line + ".");
             // A game that names its outcome stats reports them for its last level too.
@@ -565,9 +573,8 @@ int Session::Run(Presenter* presenter) {
             if (!levelGame_) continue;
             if (LevelEnded() && !wasEnded) {
                 const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStart).count();
-                levels_.push_back(Report(frames_ - first, Engine::Time::timeAsDouble() - gameStart, real));
-                PrintLevel(levels_.back());
-                bestBefore_ = levels_.back().best;
+                Record(Report(frames_ - first, Engine::Time::timeAsDouble() - gameStart, real));
+                bestBefore_ = last_.best;
             } else if (!LevelEnded() && wasEnded) {
                 first = frames_;
                 gameStart = Engine::Time::timeAsDouble();
@@ -575,14 +582,14 @@ int Session::Run(Presenter* presenter) {
             }
             wasEnded = LevelEnded();
         }
-        if (levelGame_ && Engine::RunStats::GetText("outcome").empty() && !levels_.empty())
-            Engine::RunStats::SetText("outcome", levels_.back().outcome);
+        if (levelGame_ && Engine::RunStats::GetText("outcome").empty() && played_)
+            Engine::RunStats::SetText("outcome", last_.outcome);
         if (Engine::RunStats::GetText("outcome").empty()) Engine::RunStats::SetText("outcome", "END");
     } else if (levelGame_) {
         bestBefore_ = Strova::ServiceContainer::Instance().GetSingle<Strova::ScoreService>()->Best();
         for (int played = 0; played < o_.levels; ++played) {
             if (played > 0) {
-                bestBefore_ = levels_.back().best;
+                bestBefore_ = last_.best;
                 Engine::RunStats::SetText("outcome", "");
                 // Unless the player's taps after the last level loaded the next one.
                 if (loads_ == loadsAtEnd_) {
@@ -610,22 +617,21 @@ int Session::Run(Presenter* presenter) {
                     Engine::RunStats::Set("wallet", report.wallet);
                 }
             }
-            levels_.push_back(report);
-            PrintLevel(levels_.back());
+            Record(report);
             if (stoppedByScript) {
                 endNote = "the input script's end rule was met";
                 break;
             }
             if (!ended) {
                 std::fprintf(err_, "strova play: level %d did not end within %d frames (state %s)\n",
-                             levels_.back().level, limit, Strova::ToString(state_));
+                             last_.level, limit, Strova::ToString(state_));
                 status = 1;
                 break;
             }
         }
         // The outcome of the run: the game's own, else the last level's.
-        if (Engine::RunStats::GetText("outcome").empty() && !levels_.empty())
-            Engine::RunStats::SetText("outcome", levels_.back().outcome);
+        if (Engine::RunStats::GetText("outcome").empty() && played_)
+            Engine::RunStats::SetText("outcome", last_.outcome);
     } else {
         while (frames_ < limit && !Stopped(app, presenter)) Frame(app, presenter);
         const bool hasEnd = script_ && script_->script().end.kind != Engine::AutoplayEnd::Kind::None;

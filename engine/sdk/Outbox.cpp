@@ -211,6 +211,9 @@ std::unique_ptr<Outbox> Outbox::OpenFile(const std::string& path, std::string* e
     if (rows("PRAGMA journal_mode = WAL") != SQLITE_OK || out != "wal")
         return refuse("cannot use WAL journal mode (" + out + ")");
     if (Rows(db, "PRAGMA synchronous = FULL", &out) != SQLITE_OK) return refuse("cannot set synchronous mode (" + out + ")");
+    // Appends touch the last pages and the oldest rows alone: the default
+    // 2 MB page cache would only fill up as the outbox does and stay full.
+    Rows(db, "PRAGMA cache_size = -256", &out);
     if (!hasTable) {
         const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreate + "; PRAGMA user_version = " +
                                    std::to_string(kLayout) + "; COMMIT";

@@ -43,6 +43,18 @@ TEST(Haptics, OffRecordsNothingAndOnRecordsInOrder) {
     EXPECT_STREQ(ToString(HapticPattern::Failure), "failure");
 }
 
+TEST(Haptics, ALongRunKeepsTheLatestPatternsWithoutGrowing) {
+    LocalHaptics h;
+    const auto* storage = h.played().data();
+    const size_t total = LocalHaptics::kKept * 3 + 5;
+    for (size_t i = 0; i < total; ++i) h.Play(i % 2 ? HapticPattern::Light : HapticPattern::Heavy);
+    EXPECT_LE(h.played().size(), LocalHaptics::kKept);
+    EXPECT_EQ(h.played().data(), storage);  // never reallocated
+    EXPECT_EQ(h.dropped() + h.played().size(), total);
+    EXPECT_EQ(h.played().back(), (total - 1) % 2 ? HapticPattern::Light : HapticPattern::Heavy);
+    EXPECT_EQ(h.played().front(), h.dropped() % 2 ? HapticPattern::Light : HapticPattern::Heavy);
+}
+
 TEST(Analytics, EventsGoToTheOutboxWithTheirParts) {
     LocalAnalytics a;
     a.Initialize();
