@@ -318,6 +318,7 @@ WorldImpl::WorldImpl(PhysicsWorld* o, Application* a)
     // The ray traversal stack grows on first use; size it now.
     for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i)
         broadphase.m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE);
+    moveCandidates.reserve(kMoveCandidates);
 }
 
 WorldImpl::~WorldImpl() {

@@ -347,6 +347,13 @@ struct WorldImpl {
     std::vector<Event> jointEvents;
     bool inStep = false;
 
+    // A controller's move walks the broadphase tree once for all its sweeps
+    // and overlap tests: what blocks it within this region, in the tree's order.
+    static constexpr size_t kMoveCandidates = 64;  // more: the move asks the tree for each test
+    std::vector<btBroadphaseProxy*> moveCandidates;
+    btVector3 moveMin{0, 0, 0}, moveMax{0, 0, 0};
+    bool moveGathered = false;
+
     // Reused by queries.
     btCollisionObject queryObject;
     alignas(16) unsigned char queryShapeStorage[256];
@@ -453,6 +460,10 @@ struct WorldImpl {
     // Whether a character controller's capsule stops at this object.
     bool Blocks(const ColliderRec& self, const btCollisionObject* other) const;
     CollisionFlags MoveCharacter(CharacterController& cc, const Vector3& motion);
+    void GatherMoveCandidates(const ColliderRec& self, const btVector3& lo, const btVector3& hi);
+    void SweepCharacter(const btConvexShape& shape, const btVector3& from, const btVector3& to,
+                        btCollisionWorld::ConvexResultCallback& cb);
+    void RecoverTest(ColliderRec& self, btCollisionWorld::ContactResultCallback& cb);
     static uint32_t IdOf(const Collider& c) { return static_cast<uint32_t>(c.slot_); }
 };
 

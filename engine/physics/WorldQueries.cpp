@@ -1,4 +1,6 @@
 // Ray casts, overlap tests and the character controller's sweeps.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,6 +123,28 @@ struct RecoverCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+struct GatherCallback final : btBroadphaseAabbCallback {
+    GatherCallback(const WorldImpl& w, const ColliderRec& self, std::vector<btBroadphaseProxy*>& out)
+        : w(w), self(self), out(out) {}
+    const WorldImpl& w;
+    const ColliderRec& self;
+    std::vector<btBroadphaseProxy*>& out;
+    bool overflow = false;
+    bool process(const btBroadphaseProxy* p) override {
+        if (overflow || !w.Blocks(self, static_cast<const btCollisionObject*>(p->m_clientObject))) return true;
+        if (out.size() == out.capacity()) overflow = true;
+        else out.push_back(const_cast<btBroadphaseProxy*>(p));
+        return true;
+    }
+};
+
+bool Inside(const btVector3& lo, const btVector3& hi, const btVector3& regionLo, const btVector3& regionHi) {
+    return lo.x() >= regionLo.x() && lo.y() >= regionLo.y() && lo.z() >= regionLo.z() && hi.x() <= regionHi.x() &&
+           hi.y() <= regionHi.y() && hi.z() <= regionHi.z();
+}
+
+const btDbvtVolume& LeafVolume(const btBroadphaseProxy* p) { return static_cast<const btDbvtProxy*>(p)->leaf->volume; }
+
 }  // namespace
 
 void WorldImpl::PrepareQuery() {
@@ -193,6 +217,75 @@ bool WorldImpl::Blocks(const ColliderRec& self, const btCollisionObject* other) 
     return true;
 }
 
+// The broadphase proxies that block self and touch the region, in the order
+// the tree's own walks meet them (its moving set, then its resting set; each
+// depth first). Every sweep and overlap test of the move that stays inside the
+// region then meets the same proxies in the same order as a walk of its own.
+void WorldImpl::GatherMoveCandidates(const ColliderRec& self, const btVector3& lo, const btVector3& hi) {
+    moveCandidates.clear();
+    moveMin = lo;
+    moveMax = hi;
+    GatherCallback cb(*this, self, moveCandidates);
+    broadphase.aabbTest(lo, hi, cb);
+    moveGathered = !cb.overflow;
+}
+
+// btCollisionWorld::convexSweepTest for an unturned shape, over the gathered
+// proxies: the same bounds, the same ray test of each leaf and the same
+// narrow phase, in the same order.
+void WorldImpl::SweepCharacter(const btConvexShape& shape, const btVector3& from, const btVector3& to,
+                               btCollisionWorld::ConvexResultCallback& cb) {
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    // Without a turn the swept bounds are the shape's own.
+    btVector3 castMin, castMax;
+    shape.getAabb(btTransform::getIdentity(), castMin, castMax);
+    const btVector3 slack(btScalar(0.01), btScalar(0.01), btScalar(0.01));
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (!moveGathered || !Inside(lo + castMin - slack, hi + castMax + slack, moveMin, moveMax)) {
+        world.convexSweepTest(&shape, fromPose, toPose, cb);
+        return;
+    }
+    const btVector3 unnormalized = to - from;
+    const btVector3 dir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < btScalar(0);
+    }
+    const btScalar lambdaMax = dir.dot(unnormalized);
+    for (btBroadphaseProxy* p : moveCandidates) {
+        if (cb.m_closestHitFraction == btScalar(0)) return;
+        const btDbvtVolume& v = LeafVolume(p);
+        const btVector3 bounds[2] = {v.Mins() - castMax, v.Maxs() - castMin};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        btCollisionWorld::objectQuerySingle(&shape, fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                            0);
+    }
+}
+
+// world.contactTest of the controller at its current pose, skipped when no
+// gathered proxy touches its bounds (the test would call nothing).
+void WorldImpl::RecoverTest(ColliderRec& self, btCollisionWorld::ContactResultCallback& cb) {
+    btVector3 lo, hi;
+    self.shape->getAabb(self.object->getWorldTransform(), lo, hi);
+    if (moveGathered && Inside(lo, hi, moveMin, moveMax)) {
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+        bool any = false;
+        for (const btBroadphaseProxy* p : moveCandidates)
+            if (Intersect(LeafVolume(p), bounds)) {
+                any = true;
+                break;
+            }
+        if (!any) return;
+    }
+    world.contactTest(self.object.get(), cb);
+}
+
 CollisionFlags WorldImpl::MoveCharacter(CharacterController& cc, const Vector3& motion) {
     if (!Finite(motion)) {
         Log::Error(Where(cc) + ": Move got a non-finite displacement " + Text(motion) + "; ignored");
@@ -215,8 +308,7 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterController& cc, const Vector3& 
     auto sweep = [&](const btVector3& delta, btScalar& fraction, btVector3& normal) {
         if (delta.length2() < btScalar(1e-12)) return false;
         SweepCallback cb(*this, *r, pos, pos + delta);
-        world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), pos),
-                              btTransform(btQuaternion::getIdentity(), pos + delta), cb);
+        SweepCharacter(*shape, pos, pos + delta, cb);
         if (!cb.hasHit()) return false;
         fraction = cb.m_closestHitFraction;
         normal = cb.m_hitNormalWorld.fuzzyZero() ? up : cb.m_hitNormalWorld.normalized();
@@ -250,6 +342,17 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterController& cc, const Vector3& 
     };
 
     const btVector3 m = ToBt(motion);
+    {
+        // Room for the plain path: up by the rise and the step, along, down by
+        // the fall and the skin; a test that leaves it asks the tree itself.
+        btVector3 lo, hi;
+        shape->getAabb(r->object->getWorldTransform(), lo, hi);
+        const btScalar along = btVector3(m.x(), 0, m.z()).length() + btScalar(0.05);
+        const btScalar rise = std::max<btScalar>(m.y(), 0) + std::max(cc.stepOffset(), 0.0f);
+        const btScalar fall = rise + std::max<btScalar>(-m.y(), 0) + skin;
+        GatherMoveCandidates(*r, lo - btVector3(along, fall + btScalar(0.05), along),
+                             hi + btVector3(along, rise + btScalar(0.05), along));
+    }
     const btScalar minMove = std::max(cc.minMoveDistance(), 0.0f);
     btScalar fall = 0;
     if (m.length2() >= minMove * minMove && m.length2() > 0) {
@@ -294,11 +397,12 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterController& cc, const Vector3& 
     for (int i = 0; i < 4; ++i) {
         r->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
         RecoverCallback cb(*this, *r);
-        world.contactTest(r->object.get(), cb);
+        RecoverTest(*r, cb);
         if (!(cb.depth < -kGap * btScalar(0.5))) break;
         pos += cb.normal * (-cb.depth + kGap * btScalar(0.5));
     }
 
+    moveGathered = false;
     Transform* t = cc.transform();
     const btVector3 offset = start - ToBt(t->position());
     t->setPosition(FromBt(pos - offset));

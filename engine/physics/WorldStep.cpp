@@ -138,7 +138,8 @@ void WorldImpl::Step(float dt) {
 
     world.stepSimulation(dt, 0, dt);
     ++steps;
-    aabbsStale = true;
+    // Only bodies move in a step; the others keep the bounds they were given.
+    aabbsStale = !simBodies.empty();
 
     AfterStep();
     CheckJoints();

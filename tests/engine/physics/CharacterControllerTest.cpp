@@ -71,6 +71,23 @@ TEST(CharacterController, WalksIntoAWallAndSlidesAlongIt) {
     EXPECT_TRUE(r.cc->isGrounded());
 }
 
+// One long move through a row of walls stops at the first: past a few walls
+// its tests share one walk of the broadphase, past more than that walk keeps
+// each asks the broadphase itself.
+TEST(CharacterController, ALongMoveStopsAtTheFirstOfManyWalls) {
+    for (int walls : {8, 200}) {
+        EngineFixture f;
+        MakeFloor(f.scene());
+        for (int i = 0; i < walls; ++i) MakeBox(f.scene(), "Wall", Vector3(2.05f + i, 1, 0), Vector3(0.1f, 2, 1));
+        Rig r = MakeCharacter(f.scene(), Vector3(0, 1.01f, 0), Vector3(walls + 5.0f, -0.02f, 0));
+        f.RunPhysicsSteps(1);
+        // The first wall's face at x = 2, less the radius.
+        EXPECT_NEAR(r.body->transform()->position().x, 1.5f, 0.01f) << walls;
+        EXPECT_TRUE(HasFlag(r.walker->last, CollisionFlags::Sides)) << walls;
+        EXPECT_TRUE(r.cc->isGrounded()) << walls;
+    }
+}
+
 TEST(CharacterController, ClimbsAStepButNotAWall) {
     EngineFixture f;
     MakeFloor(f.scene());
