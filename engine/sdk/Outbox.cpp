@@ -241,19 +241,7 @@ std::unique_ptr<Outbox> Outbox::OpenFile(const std::string& path, std::string* e
 }
 
 std::unique_ptr<Outbox> Outbox::OpenInMemory(OutboxLimits limits) {
-    sqlite3* db = nullptr;
-    std::string why;
-    if (sqlite3_open_v2(kMemory, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-        SQLITE_OK) {
-        std::unique_ptr<Outbox> box(new Outbox(db, kMemory, {}, limits));
-        if (sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK && box->Prepare(&why)) return box;
-        why = sqlite3_errmsg(db);
-    } else {
-        why = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close_v2(db);
-    }
-    Log::Error("outbox: cannot set up an in-memory outbox: " + why);
-    return nullptr;
+    return std::unique_ptr<Outbox>(new Outbox(nullptr, kMemory, {}, limits));
 }
 
 OutboxResult Outbox::Failure(std::string_view what) const {
@@ -284,6 +272,13 @@ OutboxResult Outbox::Append(std::string_view kind, std::string_view payload) {
     e.payload = payload;
     e.timeMs = NowMs();
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        e.sequence = ++lastSequence_;
+        memory_.push_back(std::move(e));
+        ++stored_;
+        Bound(NowMs());
+        return {true, {}};
+    }
     pending_.push_back(std::move(e));
     size_t written = 0;
     OutboxResult r{true, {}};
@@ -309,7 +304,21 @@ void Outbox::Bound(int64_t nowMs) {
     const size_t before = dropped_;
     const bool ageCheck = ++appendsSinceAgeCheck_ >= kAgeCheckEvery || stored_ > limits_.maxEvents ||
                           appendsSinceAgeCheck_ == 1;
-    if (ageCheck && limits_.maxAgeMs != INT64_MAX) {
+    if (!db_) {
+        if (ageCheck && limits_.maxAgeMs != INT64_MAX) {
+            appendsSinceAgeCheck_ = 1;
+            const auto kept = std::remove_if(memory_.begin(), memory_.end(),
+                                             [&](const OutboxEvent& e) { return e.timeMs < nowMs - limits_.maxAgeMs; });
+            dropped_ += static_cast<size_t>(memory_.end() - kept);
+            memory_.erase(kept, memory_.end());
+        }
+        if (memory_.size() > limits_.maxEvents) {
+            const size_t over = memory_.size() - limits_.maxEvents;
+            memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(over));
+            dropped_ += over;
+        }
+        stored_ = memory_.size();
+    } else if (ageCheck && limits_.maxAgeMs != INT64_MAX) {
         appendsSinceAgeCheck_ = 1;
         sqlite3_stmt* s = statements_[DropOlderStmt];
         sqlite3_bind_int64(s, 1, nowMs - limits_.maxAgeMs);
@@ -318,12 +327,12 @@ void Outbox::Bound(int64_t nowMs) {
         sqlite3_reset(s);
         stored_ -= std::min(stored_, dropped_ - before);
     }
-    if (stored_ > limits_.maxEvents) {
+    if (db_ && stored_ > limits_.maxEvents) {
         sqlite3_stmt* c = statements_[CountStmt];
         stored_ = sqlite3_step(c) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(c, 0)) : stored_;
         sqlite3_reset(c);
     }
-    if (stored_ > limits_.maxEvents) {
+    if (db_ && stored_ > limits_.maxEvents) {
         sqlite3_stmt* s = statements_[DropOldestStmt];
         sqlite3_bind_int64(s, 1, static_cast<int64_t>(stored_ - limits_.maxEvents));
         if (sqlite3_step(s) == SQLITE_DONE) {
@@ -354,6 +363,7 @@ size_t Outbox::PendingCount() const {
 
 std::vector<OutboxEvent> Outbox::ReadAll() const {
     std::lock_guard lock(mutex_);
+    if (!db_) return memory_;
     sqlite3_stmt* s = statements_[ReadStmt];
     std::vector<OutboxEvent> events;
     int rc;
@@ -370,6 +380,7 @@ std::vector<OutboxEvent> Outbox::ReadAll() const {
 
 size_t Outbox::Count() const {
     std::lock_guard lock(mutex_);
+    if (!db_) return memory_.size();
     sqlite3_stmt* s = statements_[CountStmt];
     const size_t n = sqlite3_step(s) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(s, 0)) : 0;
     sqlite3_reset(s);
@@ -378,6 +389,13 @@ size_t Outbox::Count() const {
 
 OutboxResult Outbox::Acknowledge(int64_t upToSequence) {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        const auto first = std::find_if(memory_.begin(), memory_.end(),
+                                        [&](const OutboxEvent& e) { return e.sequence > upToSequence; });
+        memory_.erase(memory_.begin(), first);
+        stored_ = memory_.size();
+        return {true, {}};
+    }
     sqlite3_stmt* s = statements_[AckStmt];
     sqlite3_bind_int64(s, 1, upToSequence);
     OutboxResult r = sqlite3_step(s) == SQLITE_DONE ? OutboxResult{true, {}} : Failure("acknowledge events");

@@ -54,7 +54,8 @@ public:
     // For reading and acknowledging from a tool (strova outbox): drops
     // nothing by age or count on its own.
     static std::unique_ptr<Outbox> OpenFileToDeliver(const std::string& path, std::string* error = nullptr);
-    // Held in memory only, so its bound is smaller.
+    // Held in memory only, so its bound is smaller. It needs no database: its
+    // events are kept in a list, numbered, bounded and read as a file's are.
     static std::unique_ptr<Outbox> OpenInMemory(OutboxLimits limits = {1000, OutboxLimits{}.maxAgeMs});
 
     ~Outbox();
@@ -87,8 +88,10 @@ private:
     OutboxResult Insert(const OutboxEvent& e);
     OutboxResult Failure(std::string_view what) const;
 
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;  // null for an in-memory outbox
     sqlite3_stmt* statements_[StatementCount] = {};
+    std::vector<OutboxEvent> memory_;  // an in-memory outbox's events, oldest first
+    int64_t lastSequence_ = 0;         // of memory_: numbers are never reused
     std::string path_;
     std::string registeredPath_;
     std::vector<OutboxEvent> pending_;  // failed appends, in order

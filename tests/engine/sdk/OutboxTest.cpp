@@ -173,17 +173,54 @@ TEST(Outbox, AppendIsDurableWhenItReturns) {
     for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].payload, std::to_string(i + 1));
 }
 
+// The in-memory outbox keeps its events without a database; the same calls
+// on it and on a file give the same numbers, events, drops and warnings.
 TEST(Outbox, InMemoryOutboxBehavesTheSame) {
-    auto box = Outbox::OpenInMemory();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->Path(), ":memory:");
-    box->Append("a", "1");
-    box->Append("b", "2");
-    const auto events = box->ReadAll();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_NE(events[0].id, events[1].id);
-    box->Acknowledge(events[0].sequence);
-    EXPECT_EQ(Payloads(box->ReadAll()), std::vector<std::string>{"2"});
+    TempDir dir;
+    const OutboxLimits limits{4, OutboxLimits{}.maxAgeMs};
+    struct Seen {
+        std::vector<int64_t> sequences;
+        std::vector<std::string> payloads, kinds;
+        size_t count = 0, dropped = 0, warnings = 0;
+    };
+    const auto run = [](Outbox& box) {
+        LogCapture log;
+        Seen seen;
+        EXPECT_TRUE(box.Append("a", "1"));
+        EXPECT_TRUE(box.Append("b", "2"));
+        const auto first = box.ReadAll();
+        EXPECT_EQ(first.size(), 2u);
+        EXPECT_NE(first.at(0).id, first.at(1).id);
+        EXPECT_TRUE(box.Acknowledge(first.at(1).sequence));  // all of them: numbers still are not reused
+        for (int i = 3; i <= 9; ++i) EXPECT_TRUE(box.Append("c", std::to_string(i)));  // past the bound of 4
+        EXPECT_TRUE(box.Acknowledge(box.ReadAll().at(0).sequence));
+        for (const auto& e : box.ReadAll()) {
+            seen.sequences.push_back(e.sequence);
+            seen.payloads.push_back(e.payload);
+            seen.kinds.push_back(e.kind);
+        }
+        seen.count = box.Count();
+        seen.dropped = box.DroppedCount();
+        seen.warnings = log.Count(LogLevel::Warning);
+        EXPECT_EQ(box.PendingCount(), 0u);
+        return seen;
+    };
+    auto memory = Outbox::OpenInMemory(limits);
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->Path(), ":memory:");
+    auto file = Outbox::OpenFile(dir.File("box.db"), nullptr, limits);
+    ASSERT_TRUE(file);
+    const Seen m = run(*memory), f = run(*file);
+    EXPECT_EQ(m.payloads, (std::vector<std::string>{"7", "8", "9"}));
+    EXPECT_EQ(m.sequences, f.sequences);
+    EXPECT_EQ(m.payloads, f.payloads);
+    EXPECT_EQ(m.kinds, f.kinds);
+    EXPECT_EQ(m.count, 3u);
+    EXPECT_EQ(m.count, f.count);
+    EXPECT_EQ(m.dropped, 3u);
+    EXPECT_EQ(m.dropped, f.dropped);
+    EXPECT_EQ(m.warnings, 1u);
+    EXPECT_EQ(m.warnings, f.warnings);
 }
 
 TEST(Outbox, BeyondItsBoundsTheOldestEventsAreDroppedCountedAndLogged) {
