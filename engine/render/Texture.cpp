@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <dlfcn.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -14,6 +15,37 @@ namespace Engine {
 namespace {
 constexpr int kMaxSide = 8192;
 
+// The image library is opened with the first PNG, so a run that reads no
+// image (headless, or a game without textures) neither maps nor relocates it.
+struct StbApi {
+    decltype(&stbi_load) load = nullptr;
+    decltype(&stbi_failure_reason) failureReason = nullptr;
+    decltype(&stbi_image_free) imageFree = nullptr;
+};
+constexpr const char* kStbLibrary = "libstb.so.0";
+
+// Null (with why) when the library or one of its functions is missing.
+const StbApi* Stb(std::string& why) {
+    static std::string error;
+    static const StbApi* api = []() -> const StbApi* {
+        void* lib = dlopen(kStbLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = dlerror();
+            error = e ? e : kStbLibrary;
+            return nullptr;
+        }
+        static StbApi loaded;
+        loaded.load = reinterpret_cast<decltype(loaded.load)>(dlsym(lib, "stbi_load"));
+        loaded.failureReason = reinterpret_cast<decltype(loaded.failureReason)>(dlsym(lib, "stbi_failure_reason"));
+        loaded.imageFree = reinterpret_cast<decltype(loaded.imageFree)>(dlsym(lib, "stbi_image_free"));
+        if (loaded.load && loaded.failureReason && loaded.imageFree) return &loaded;
+        error = std::string(kStbLibrary) + " lacks the stb_image functions";
+        return nullptr;
+    }();
+    if (!api) why = "the image library cannot be loaded (" + error + ")";
+    return api;
+}
+
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void Put(std::vector<uint8_t>& px, size_t i, const Color& c) {
@@ -27,10 +59,17 @@ void Put(std::vector<uint8_t>& px, size_t i, const Color& c) {
 Texture2D::Texture2D(std::string name) : DataAsset(std::move(name)) {}
 
 bool Texture2D::ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
+    std::string missing;
+    const StbApi* stb = Stb(missing);
+    if (!stb) {
+        why = "cannot read '" + path + "': " + missing;
+        return false;
+    }
     int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* data = stb->load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
-        why = std::string("cannot read '") + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        const char* reason = stb->failureReason();
+        why = std::string("cannot read '") + path + "': " + (reason ? reason : "unknown");
         return false;
     }
     // stb gives rows from the top; textures keep them from the bottom.
@@ -38,7 +77,7 @@ bool Texture2D::ReadPng(const std::string& path, int& w, int& h, std::vector<uin
     rgba.resize(row * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         std::memcpy(rgba.data() + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(y) * row, row);
-    stbi_image_free(data);
+    stb->imageFree(data);
     return true;
 }
 
