@@ -89,6 +89,10 @@ struct Actor {
     uint32_t collideMask = 0;   // layers they collide with
     bool collides = false;      // takes part in contacts and trigger notifications
     bool queryable = false;     // has at least one collider
+    // In Bullet's object list (false: in its broadphase only) and its place
+    // in WorldImpl::objectOrder.
+    bool listed = false;
+    int order = -1;
 
     ColliderRec* ColliderFor(int childIndex) const;
     bool IsDynamic() const;
@@ -313,6 +317,11 @@ struct WorldImpl {
     };
     std::vector<Tracked> byTransform;
     std::vector<BodyRec*> staleBodies;
+    // Every actor in Bullet, in the order its object list would hold them if
+    // resting colliders were in it: the list keeps that order for the rest,
+    // so leaving those out changes only what the step walks.
+    std::vector<btCollisionObject*> objectOrder;
+    bool objectsReordered = false;
     // Scratch of one sync.
     std::vector<BodyRec*> syncBodies;
     std::vector<ColliderRec*> syncColliders;
@@ -391,6 +400,10 @@ struct WorldImpl {
     void DropShape(ColliderRec& r);
     void BuildStandalone(ColliderRec& r, ActorKind kind);
     void RemoveStandalone(ColliderRec& r);
+    void Track(btCollisionObject& o);
+    void Untrack(btCollisionObject& o);
+    void ListAgain(btCollisionObject& o);
+    void ReorderObjects();
     void DetachMember(ColliderRec& r);
     void RebuildBody(BodyRec& b);
     void TakeOut(BodyRec& b);

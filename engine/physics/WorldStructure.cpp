@@ -352,6 +352,7 @@ void WorldImpl::Flush() {
         graveyard.clear();
         if (listsDirty) RebuildLists();
     }
+    ReorderObjects();
 }
 
 void WorldImpl::RebuildLists() {
@@ -377,6 +378,7 @@ void WorldImpl::RebuildLists() {
     // (gems hopping from roller to roller) does not find a new largest count
     // now and then and grow these.
     const size_t actors = simBodies.size() + standalone.size();
+    objectOrder.reserve(actors);
     for (auto* pairs : {&contactPairs, &nextContacts, &triggerPairs, &nextTriggers}) pairs->reserve(actors * 4);
     rawContacts.reserve(actors * 16);
     rawTriggers.reserve(actors * 4);
@@ -584,27 +586,93 @@ void WorldImpl::BuildStandalone(ColliderRec& r, ActorKind kind) {
     o->setWorldTransform(pose);
     o->setInterpolationWorldTransform(pose);
     r.syncedStamp = r.collider->transform()->WorldStamp();
-    world.addCollisionObject(o);
+    r.actor.listed = !sleeps;
+    if (sleeps) {
+        // What addCollisionObject does, less Bullet's object list: the step
+        // walks that list (kinematic state, bounds, islands) and has nothing
+        // to do for a resting collider; queries and pairs need the proxy only.
+        btVector3 lo, hi;
+        r.shape->getAabb(pose, lo, hi);
+        o->setBroadphaseHandle(broadphase.createProxy(lo, hi, r.shape->getShapeType(), o,
+                                                      btBroadphaseProxy::StaticFilter,
+                                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter,
+                                                      &dispatcher));
+    } else {
+        world.addCollisionObject(o);
+    }
+    Track(*o);
     r.inWorld = true;
 }
 
 void WorldImpl::RemoveStandalone(ColliderRec& r) {
     if (!r.inWorld) return;
-    world.removeCollisionObject(r.object.get());
+    btCollisionObject* o = r.object.get();
+    Untrack(*o);
+    if (r.actor.listed) {
+        world.removeCollisionObject(o);
+    } else if (btBroadphaseProxy* p = o->getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher);
+        broadphase.destroyProxy(p, &dispatcher);
+        o->setBroadphaseHandle(nullptr);
+    }
     r.inWorld = false;
 }
 
 void WorldImpl::TakeOut(BodyRec& b) {
     if (!b.inWorld) return;
+    Untrack(*b.body);
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
 }
 
 void WorldImpl::PutIn(BodyRec& b) {
     if (b.inWorld || !b.valid || b.frozen) return;
+    b.actor.listed = true;
     world.addRigidBody(b.body.get());
+    Track(*b.body);
     b.inWorld = true;
     ApplyBodySettings(b);
+}
+
+// objectOrder changes as Bullet's list would with every actor in it: added
+// last, removed by moving the last one into the gap.
+void WorldImpl::Track(btCollisionObject& o) {
+    ActorOf(&o)->order = static_cast<int>(objectOrder.size());
+    objectOrder.push_back(&o);
+}
+
+void WorldImpl::Untrack(btCollisionObject& o) {
+    Actor* a = ActorOf(&o);
+    btCollisionObject* last = objectOrder.back();
+    objectOrder[static_cast<size_t>(a->order)] = last;
+    ActorOf(last)->order = a->order;
+    objectOrder.pop_back();
+    a->order = -1;
+    // Bullet fills the gap in its list with its own last object, which may
+    // not be the one that takes it here.
+    objectsReordered = true;
+}
+
+// A resting collider woken on purpose joins the list that the step walks.
+void WorldImpl::ListAgain(btCollisionObject& o) {
+    Actor* a = ActorOf(&o);
+    if (!a || a->listed || a->order < 0 || !o.isActive()) return;
+    a->listed = true;
+    o.setWorldArrayIndex(world.getCollisionObjectArray().size());
+    world.getCollisionObjectArray().push_back(&o);
+    objectsReordered = true;
+}
+
+void WorldImpl::ReorderObjects() {
+    if (!objectsReordered) return;
+    objectsReordered = false;
+    btCollisionObjectArray& list = world.getCollisionObjectArray();
+    int n = 0;
+    for (btCollisionObject* o : objectOrder)
+        if (ActorOf(o)->listed) {
+            list[n] = o;
+            o->setWorldArrayIndex(n++);
+        }
 }
 
 void WorldImpl::RebuildBody(BodyRec& b) {
@@ -835,7 +903,10 @@ void WorldImpl::RefreshPair(uint32_t ida, uint32_t idb) {
     cache->removeOverlappingPair(pa, pb, &dispatcher);
     if (TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
         cache->addOverlappingPair(pa, pb);
-    for (btCollisionObject* o : {a->object, b->object}) o->activate(true);
+    for (btCollisionObject* o : {a->object, b->object}) {
+        o->activate(true);
+        ListAgain(*o);
+    }
 }
 
 void WorldImpl::UpdateActorFilter(ColliderRec& r) {
