@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/RunnerMicroScene.h"
+#include "bench/kit/RawBulletWorld.h"
 
 namespace {
 
@@ -66,11 +67,9 @@ struct TriggerPairsOnly final : btOverlapFilterCallback {
 };
 
 struct RawMicro {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StrovaBench::RawBulletWorld bullet{false};
+    btCollisionDispatcher& dispatcher = bullet.dispatcher;
+    btDiscreteDynamicsWorld& world = bullet.world;
     TriggerPairsOnly filter;
     btBoxShape floorShape{btVector3(3, 0.5f, 5)};
     btSphereShape coinShape{0.5f};
@@ -83,8 +82,7 @@ struct RawMicro {
     bool grounded = false;
 
     RawMicro() {
-        world.setForceUpdateAllAabbs(false);  // statics do not move; the runner updates its own
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        bullet.broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         const int staticGroup = btBroadphaseProxy::StaticFilter;
         const int staticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
         for (int i = 0; i < 50; ++i) Add(floorShape, btVector3(0, -0.5f, 5 + 10.0f * i), 0, -1, staticGroup, staticMask);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apps/strova/AllTypes.h"
+#include "bench/kit/RawBulletWorld.h"
 #include "bench/kit/SteadyFrames.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
@@ -83,14 +84,9 @@ void BeltStepStrova(benchmark::State& state) {
 }
 
 void BeltStepRawBullet(benchmark::State& state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    StrovaBench::RawBulletWorld bullet;
+    btDiscreteDynamicsWorld& world = bullet.world;
     world.setGravity(btVector3(0, -9.81f, 0));
-    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
-    world.setForceUpdateAllAabbs(false);
     // Bullet multiplies the two frictions: this gives the same combined value.
     const float friction = std::sqrt(kFriction);
     const float angularDamping = 1.0f - static_cast<float>(std::pow(1.0 + kStep * kAngularDrag, -1.0 / kStep));

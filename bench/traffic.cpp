@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/kit/RawBulletWorld.h"
 #include "bench/kit/SteadyFrames.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scenes.h"
@@ -65,13 +66,8 @@ struct SensorHit final : btCollisionWorld::ContactResultCallback {
 
 void RawBullet(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
-    world.setForceUpdateAllAabbs(false);
+    StrovaBench::RawBulletWorld bullet;
+    btDiscreteDynamicsWorld& world = bullet.world;
     const int cars = 1 << kCarsLayer, blocks = 1 << kBlockLayer;
 
     btBoxShape body(kHalfBody);
