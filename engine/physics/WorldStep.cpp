@@ -136,7 +136,18 @@ void WorldImpl::Step(float dt) {
             j->feedback.m_appliedTorqueBodyB.setZero();
         }
 
-    world.stepSimulation(dt, 0, dt);
+    if (simBodies.empty() && world.getNumConstraints() == 0) {
+        // No body to move: of a step only its collision detection has an
+        // effect (the pairs of triggers and controllers), set up as a step
+        // sets it up.
+        btDispatcherInfo& info = world.getDispatchInfo();
+        info.m_timeStep = dt;
+        info.m_stepCount = 0;
+        info.m_debugDraw = world.getDebugDrawer();
+        world.performDiscreteCollisionDetection();
+    } else {
+        world.stepSimulation(dt, 0, dt);
+    }
     ++steps;
     // Only bodies move in a step; the others keep the bounds they were given.
     aabbsStale = !simBodies.empty();
