@@ -3,7 +3,6 @@
 // false-positive rate chosen at construction. Each item is hashed twice (its
 // own hash code and a secondary hash) and its k bit positions come from the
 // two by double hashing. The filter keeps neither the items nor a count.
-#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -204,20 +203,16 @@ public:
     bool Contains(const T& item) const {
         const int primary = Policy::HashCode(item);
         const int secondary = Secondary(item);
-        // Probes are tested in groups without a branch each: which probe of an
-        // absent item finds a clear bit is random, and a mispredicted exit
-        // costs more than the few loads it saves.
-        constexpr int kGroup = 8;
-        for (int first = 0; first < _hashFunctionCount; first += kGroup) {
-            const int last = std::min(first + kGroup, _hashFunctionCount);
-            std::uint64_t all = 1;
-            for (int i = first; i < last; ++i) {
-                const std::size_t bit = BitIndex(primary, secondary, i);
-                all &= _hashBits[bit / 64] >> (bit % 64);
-            }
-            if ((all & 1) == 0) return false;
-        }
-        return true;
+        if (_hashFunctionCount == 0) return true;
+        // The first probe alone turns away half of the absent items, early.
+        // For a small k the others are tested without a branch each: which of
+        // them finds a clear bit is random, and a mispredicted exit costs more
+        // than the few loads it saves.
+        if (!IsSet(BitIndex(primary, secondary, 0))) return false;
+        if (_hashFunctionCount > kBranchlessProbes + 1) return RestOneByOne(primary, secondary);
+        std::uint64_t all = 1;
+        for (int i = 1; i < _hashFunctionCount; ++i) all &= Word(BitIndex(primary, secondary, i));
+        return (all & 1) != 0;
     }
 
     // Fraction of the bits that are set; walks the whole array.
@@ -272,6 +267,21 @@ private:
         const std::uint64_t low = reciprocal_ * magnitude;
         return static_cast<int>((static_cast<unsigned __int128>(low) * static_cast<std::uint32_t>(bitCount_)) >> 64);
     }
+
+    // Probes 1 .. k-1 when k is large: one branch each, since testing them all
+    // would cost more loads than a misprediction. Out of line, so that the
+    // common small k keeps to few registers.
+    static constexpr int kBranchlessProbes = 8;
+    [[gnu::noinline]] bool RestOneByOne(int primary, int secondary) const {
+        for (int i = 1; i < _hashFunctionCount; ++i) {
+            if (!IsSet(BitIndex(primary, secondary, i))) return false;
+        }
+        return true;
+    }
+
+    // The bit's word shifted so that the bit is bit 0.
+    std::uint64_t Word(std::size_t bit) const { return _hashBits[bit / 64] >> (bit % 64); }
+    bool IsSet(std::size_t bit) const { return (Word(bit) & 1) != 0; }
 
     // Never negative; widened without a sign extension.
     std::size_t BitIndex(int primaryHash, int secondaryHash, int i) const {

@@ -276,11 +276,12 @@ TEST(BloomFilterTest, BitPositionsAreExactForLargeBitCounts) {
     }
 }
 
-// Contains tests its probes in groups; for every k around a group's size
+// Contains tests its first probe alone, then the others all together for a
+// small k and one by one for a larger one; for every k around those edges
 // each probe, wherever it falls, must be able to refuse an item alone.
 TEST(BloomFilterTest, ContainsNeedsEveryProbeForAnyK) {
     constexpr int kBits = 64;
-    for (const int k : {1, 2, 7, 8, 9, 15, 16, 17, 30}) {
+    for (const int k : {1, 2, 7, 9, 10, 17, 30}) {
         SCOPED_TRACE(::testing::Message() << "k=" << k);
         // Secondary 1: item h sets bits |h|, |h+1|, ..., |h+k-1|.
         Filter<int, IdentityPolicy> filter(1, 0.5f, [](const int&) { return 1; }, kBits, k);
