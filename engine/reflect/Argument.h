@@ -49,6 +49,8 @@ struct ArgValue {
 [[noreturn]] void ThrowNullOf(const TypeInfo& type);
 
 const std::type_info& CppTypeOf(const TypeInfo& type);
+// typeid(T*) of the registered type T, or null.
+const std::type_info* PointerTypeOf(const TypeInfo& type);
 
 // True when the registered type is X or derives from X. Answers are cached
 // per C++ type; main thread only, like the rest of the object model.
@@ -58,6 +60,17 @@ bool AcceptsType(const TypeInfo& type) {
     const std::type_info* key = &CppTypeOf(type);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     bool ok = false;
+#if defined(__GLIBCXX__)
+    // The question a handler of X* asks of a thrown T*, asked without the
+    // throw: each throw unwinds through the loader at a cost of thousands of
+    // instructions, and a scene's first load meets dozens of new pairs.
+    if (const std::type_info* thrown = PointerTypeOf(type)) {
+        void* object = nullptr;
+        ok = typeid(X*).__do_catch(thrown, &object, 1);
+        cache.emplace(key, ok);
+        return ok;
+    }
+#endif
     try {
         ThrowNullOf(type);
     } catch (X*) {

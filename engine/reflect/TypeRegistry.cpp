@@ -17,6 +17,7 @@ const char* ToString(TypeCategory category) {
 
 void ThrowNullOf(const TypeInfo& type) { type.ThrowNull(); }
 const std::type_info& CppTypeOf(const TypeInfo& type) { return type.cppType(); }
+const std::type_info* PointerTypeOf(const TypeInfo& type) { return type.pointerType(); }
 
 std::string OperationInfo::Signature(const TypeRegistry& registry) const {
     std::string s = name + "(";

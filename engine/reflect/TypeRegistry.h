@@ -163,6 +163,8 @@ public:
         }
     }
 
+    // The C++ type of the null pointer ThrowNull throws; null when it has none.
+    const std::type_info* pointerType() const { return pointerType_; }
     [[noreturn]] void ThrowNull() const {
         if (throwNull_) throwNull_();
         throw std::logic_error("type " + name_ + " has no C++ identity");
@@ -189,6 +191,7 @@ private:
     std::unique_ptr<DataAsset> (*assetFactory_)() = nullptr;
     bool (*isInstance_)(const Object*) = nullptr;
     void (*throwNull_)() = nullptr;
+    const std::type_info* pointerType_ = nullptr;  // typeid(T*): what throwNull_ throws
     std::vector<EnumValue> enumValues_;
     bool flags_ = false;
     std::vector<const std::type_info*> requires_;
@@ -423,6 +426,7 @@ public:
         static_assert(IsRecordType<T>::value, "Record<T>: T must be a default-constructible value type");
         TypeInfo& info = Add(std::move(name), TypeCategory::Record, typeid(T));
         info.throwNull_ = [] { throw static_cast<T*>(nullptr); };
+        info.pointerType_ = &typeid(T*);
         info.newRecord_ = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
         return TypeBuilder<T>(*this, info);
     }
@@ -441,6 +445,7 @@ public:
         static_assert(std::is_enum_v<E>, "Enum<E>: E must be an enum");
         TypeInfo& info = Add(std::move(name), TypeCategory::Enum, typeid(E));
         info.throwNull_ = [] { throw static_cast<E*>(nullptr); };
+        info.pointerType_ = &typeid(E*);
         for (const auto& [n, v] : values) AddEnumValue(info, n, static_cast<int64_t>(v));
         return EnumBuilder(info);
     }
@@ -469,6 +474,7 @@ private:
     static void SetObjectHooks(TypeInfo& info) {
         info.isInstance_ = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
         info.throwNull_ = [] { throw static_cast<T*>(nullptr); };
+        info.pointerType_ = &typeid(T*);
     }
     TypeInfo& Add(std::string name, TypeCategory category, const std::type_info& type);
     void AddAlias(TypeInfo& info, std::string alias);

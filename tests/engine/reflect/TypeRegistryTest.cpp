@@ -139,6 +139,36 @@ TEST(TypeRegistry, RegisteredBasesShareFieldsAndOperations) {
     EXPECT_FALSE(r.Find<Component>()->CanCreate());
 }
 
+// Whether a registered type is an X is asked of its C++ type without an
+// instance: bases through any path, but not a private base or a stranger.
+class Tracked {
+public:
+    virtual ~Tracked() = default;
+};
+class Both : public Base, public Tracked {};
+class Hidden : public Component, private Tracked {};
+TEST(TypeRegistry, AcceptsTypeFollowsTheCppHierarchy) {
+    TypeRegistry r;
+    RegisterCoreTypes(r);
+    r.Component<Both>("Test::Both");
+    r.Component<Hidden>("Test::Hidden");
+    r.Component<Base>("Test::Base");
+    r.Record<Range>("Test::Range");
+    r.Enum<Speed>("Test::Speed", {{"Slow", Speed::Slow}});
+    const TypeInfo& both = *r.Find<Both>();
+    const TypeInfo& hidden = *r.Find<Hidden>();
+    EXPECT_TRUE(AcceptsType<Both>(both));
+    EXPECT_TRUE(AcceptsType<Base>(both));
+    EXPECT_TRUE(AcceptsType<Tracked>(both));
+    EXPECT_TRUE(AcceptsType<Engine::Object>(both));
+    EXPECT_TRUE(AcceptsType<Component>(hidden));
+    EXPECT_FALSE(AcceptsType<Tracked>(hidden));
+    EXPECT_FALSE(AcceptsType<Both>(*r.Find<Base>()));
+    EXPECT_FALSE(AcceptsType<Tracked>(*r.Find<Base>()));
+    EXPECT_FALSE(AcceptsType<Component>(*r.Find<Range>()));
+    EXPECT_FALSE(AcceptsType<Component>(*r.Find<Speed>()));
+}
+
 TEST(TypeRegistry, ProblemsNameUnregisteredRecordAndEnumTypes) {
     TypeRegistry r;
     r.Component<Derived>("Test::Derived").Field("unlisted", &Derived::unlisted).Field("speed", &Derived::speed);
