@@ -354,21 +354,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::string& path
 }
 
 std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(kMemoryPath, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        Log::Error(std::string("preferences: cannot open an in-memory store: ") +
-                   (db ? sqlite3_errmsg(db) : "out of memory"));
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    std::unique_ptr<PreferencesStore> store(new PreferencesStore(db, kMemoryPath, {}));
-    std::string error;
-    if (!Exec(db, kSchema, &error) || !store->PrepareAll(&error)) {
-        Log::Error("preferences: cannot set up an in-memory store: " + error);
-        return nullptr;
-    }
-    return store;
+    return std::unique_ptr<PreferencesStore>(new PreferencesStore(nullptr, kMemoryPath, {}));
 }
 
 bool PreferencesStore::IsValidApplicationId(std::string_view id) {
@@ -405,6 +391,10 @@ void PreferencesStore::LogReadError(std::string_view key) const {
 
 int PreferencesStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        const auto it = memory_.find(key);
+        return it != memory_.end() && it->second.isInt ? static_cast<int>(it->second.intValue) : defaultValue;
+    }
     sqlite3_stmt* stmt = statements_[GetStmt];
     BindText(stmt, 1, key);
     int result = defaultValue;
@@ -424,6 +414,10 @@ int PreferencesStore::GetInt(std::string_view key, int defaultValue) const {
 
 std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        const auto it = memory_.find(key);
+        return it != memory_.end() && !it->second.isInt ? it->second.stringValue : std::string(defaultValue);
+    }
     sqlite3_stmt* stmt = statements_[GetStmt];
     BindText(stmt, 1, key);
     std::string result(defaultValue);
@@ -443,6 +437,7 @@ std::string PreferencesStore::GetString(std::string_view key, std::string_view d
 
 bool PreferencesStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
+    if (!db_) return memory_.find(key) != memory_.end();
     sqlite3_stmt* stmt = statements_[HasStmt];
     BindText(stmt, 1, key);
     const int rc = sqlite3_step(stmt);
@@ -468,6 +463,10 @@ PreferencesStore::Entry PreferencesStore::ReadEntry(sqlite3_stmt* stmt, int firs
 
 std::optional<PreferencesStore::Entry> PreferencesStore::Find(std::string_view key) const {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        const auto it = memory_.find(key);
+        return it != memory_.end() ? std::optional<Entry>(it->second) : std::nullopt;
+    }
     sqlite3_stmt* stmt = statements_[FindStmt];
     BindText(stmt, 1, key);
     std::optional<Entry> entry;
@@ -482,6 +481,11 @@ std::optional<PreferencesStore::Entry> PreferencesStore::Find(std::string_view k
 
 std::vector<PreferencesStore::Entry> PreferencesStore::List() const {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        std::vector<Entry> entries;
+        for (const auto& [key, e] : memory_) entries.push_back(e);
+        return entries;  // std::string orders keys byte by byte, as the table does
+    }
     sqlite3_stmt* stmt = statements_[ListStmt];
     std::vector<Entry> entries;
     int rc;
@@ -521,6 +525,10 @@ PrefsResult PreferencesStore::RunWrite(Statement which, std::string_view what, s
 
 PrefsResult PreferencesStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        memory_.insert_or_assign(std::string(key), Entry{std::string(key), true, value, {}});
+        return {true, {}};
+    }
     BindText(statements_[SetIntStmt], 1, key);
     sqlite3_bind_int64(statements_[SetIntStmt], 2, value);
     return RunWrite(SetIntStmt, "set", key);
@@ -528,6 +536,10 @@ PrefsResult PreferencesStore::SetInt(std::string_view key, int value) {
 
 PrefsResult PreferencesStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        memory_.insert_or_assign(std::string(key), Entry{std::string(key), false, 0, std::string(value)});
+        return {true, {}};
+    }
     BindText(statements_[SetStringStmt], 1, key);
     BindText(statements_[SetStringStmt], 2, value);
     return RunWrite(SetStringStmt, "set", key);
@@ -535,12 +547,20 @@ PrefsResult PreferencesStore::SetString(std::string_view key, std::string_view v
 
 PrefsResult PreferencesStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        if (const auto it = memory_.find(key); it != memory_.end()) memory_.erase(it);
+        return {true, {}};
+    }
     BindText(statements_[DeleteStmt], 1, key);
     return RunWrite(DeleteStmt, "delete", key);
 }
 
 PrefsResult PreferencesStore::DeleteAll() {
     std::lock_guard lock(mutex_);
+    if (!db_) {
+        memory_.clear();
+        return {true, {}};
+    }
     return RunWrite(DeleteAllStmt, "delete all preferences", {});
 }
 

@@ -9,6 +9,7 @@
 //
 // A file that is not a database, is damaged or belongs to another program is
 // refused at open time, logged with its path, and left exactly as it was.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     // file, so a read-only file or folder can still be listed. Writes
     // through such a store fail.
     static std::unique_ptr<PreferencesStore> OpenFileReadOnly(const std::string& path, std::string* error);
+    // Needs no database: the keys are kept in a sorted map, read and written
+    // as a file's are.
     static std::unique_ptr<PreferencesStore> OpenInMemory();
 
     // $XDG_DATA_HOME/strova/<id>/prefs.db when XDG_DATA_HOME is an absolute
@@ -87,8 +90,9 @@ private:
     void LogReadError(std::string_view key) const;
     static Entry ReadEntry(sqlite3_stmt* stmt, int firstColumn);
 
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;  // null for an in-memory store
     sqlite3_stmt* statements_[StatementCount] = {};
+    std::map<std::string, Entry, std::less<>> memory_;  // an in-memory store's keys
     std::string path_;
     std::string registeredPath_;  // key in the open-files registry; empty for memory
     mutable std::mutex mutex_;    // the cached statements are shared state

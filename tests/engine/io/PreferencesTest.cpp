@@ -41,35 +41,45 @@ std::string SqlText(const std::string& path, const char* sql) {
     return out;
 }
 
+// The in-memory store keeps its keys without a database; each test of the
+// values runs on it and on a file.
+struct BothStores {
+    TempDir dir;
+    std::unique_ptr<PreferencesStore> stores[2] = {PreferencesStore::OpenInMemory(), MustOpen(dir.File("prefs.db"))};
+};
+
 TEST(PreferencesStore, ValuesByKindAndDefaults) {
-    auto store = PreferencesStore::OpenInMemory();
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->GetInt("missing", 7), 7);
-    EXPECT_EQ(store->GetString("missing", "dflt"), "dflt");
-    EXPECT_FALSE(store->HasKey("missing"));
+    BothStores both;
+    for (auto& store : both.stores) {
+        ASSERT_NE(store, nullptr);
+        SCOPED_TRACE(store->Path());
+        EXPECT_EQ(store->GetInt("missing", 7), 7);
+        EXPECT_EQ(store->GetString("missing", "dflt"), "dflt");
+        EXPECT_FALSE(store->HasKey("missing"));
 
-    ASSERT_TRUE(store->SetInt("level", 3));
-    ASSERT_TRUE(store->SetInt("min", INT_MIN));
-    ASSERT_TRUE(store->SetString("name", "Ann"));
-    EXPECT_EQ(store->GetInt("level"), 3);
-    EXPECT_EQ(store->GetInt("min"), INT_MIN);
-    EXPECT_EQ(store->GetString("name"), "Ann");
-    EXPECT_TRUE(store->HasKey("level"));
+        ASSERT_TRUE(store->SetInt("level", 3));
+        ASSERT_TRUE(store->SetInt("min", INT_MIN));
+        ASSERT_TRUE(store->SetString("name", "Ann"));
+        EXPECT_EQ(store->GetInt("level"), 3);
+        EXPECT_EQ(store->GetInt("min"), INT_MIN);
+        EXPECT_EQ(store->GetString("name"), "Ann");
+        EXPECT_TRUE(store->HasKey("level"));
 
-    // The other kind reads as the default.
-    EXPECT_EQ(store->GetString("level", "none"), "none");
-    EXPECT_EQ(store->GetInt("name", -1), -1);
+        // The other kind reads as the default.
+        EXPECT_EQ(store->GetString("level", "none"), "none");
+        EXPECT_EQ(store->GetInt("name", -1), -1);
 
-    // Overwriting changes the kind.
-    ASSERT_TRUE(store->SetString("level", "three"));
-    EXPECT_EQ(store->GetInt("level", -1), -1);
-    EXPECT_EQ(store->GetString("level"), "three");
+        // Overwriting changes the kind.
+        ASSERT_TRUE(store->SetString("level", "three"));
+        EXPECT_EQ(store->GetInt("level", -1), -1);
+        EXPECT_EQ(store->GetString("level"), "three");
 
-    ASSERT_TRUE(store->DeleteKey("level"));
-    EXPECT_FALSE(store->HasKey("level"));
-    EXPECT_TRUE(store->DeleteKey("level")) << "deleting a missing key is not a failure";
-    ASSERT_TRUE(store->DeleteAll());
-    EXPECT_TRUE(store->List().empty());
+        ASSERT_TRUE(store->DeleteKey("level"));
+        EXPECT_FALSE(store->HasKey("level"));
+        EXPECT_TRUE(store->DeleteKey("level")) << "deleting a missing key is not a failure";
+        ASSERT_TRUE(store->DeleteAll());
+        EXPECT_TRUE(store->List().empty());
+    }
 }
 
 // Keys and values go in as parameters: SQL text, quotes, NUL bytes and
@@ -103,25 +113,40 @@ TEST(PreferencesStore, KeysAndValuesAreData) {
     const auto entries = store->List();
     ASSERT_EQ(entries.size(), cases.size());
     for (size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].key, entries[i].key) << "sorted by key";
+
+    // Held in memory, the same keys list in the same order with the same values.
+    auto memory = PreferencesStore::OpenInMemory();
+    for (auto it = cases.rbegin(); it != cases.rend(); ++it) ASSERT_TRUE(memory->SetString(it->first, it->second));
+    EXPECT_FALSE(memory->HasKey(std::string_view("a\0", 2)));
+    const auto held = memory->List();
+    ASSERT_EQ(held.size(), entries.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(held[i].key, entries[i].key);
+        EXPECT_EQ(held[i].stringValue, entries[i].stringValue);
+        EXPECT_FALSE(held[i].isInt);
+    }
 }
 
 TEST(PreferencesStore, ListAndFindReportKinds) {
-    auto store = PreferencesStore::OpenInMemory();
-    store->SetString("b", "two");
-    store->SetInt("c", -3);
-    store->SetInt("a", 1);
-    const auto entries = store->List();
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].key, "a");
-    EXPECT_TRUE(entries[0].isInt);
-    EXPECT_EQ(entries[0].intValue, 1);
-    EXPECT_EQ(entries[1].key, "b");
-    EXPECT_FALSE(entries[1].isInt);
-    EXPECT_EQ(entries[1].stringValue, "two");
-    EXPECT_EQ(entries[2].intValue, -3);
-    ASSERT_TRUE(store->Find("b").has_value());
-    EXPECT_EQ(store->Find("b")->stringValue, "two");
-    EXPECT_FALSE(store->Find("zz").has_value());
+    BothStores both;
+    for (auto& store : both.stores) {
+        SCOPED_TRACE(store->Path());
+        store->SetString("b", "two");
+        store->SetInt("c", -3);
+        store->SetInt("a", 1);
+        const auto entries = store->List();
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0].key, "a");
+        EXPECT_TRUE(entries[0].isInt);
+        EXPECT_EQ(entries[0].intValue, 1);
+        EXPECT_EQ(entries[1].key, "b");
+        EXPECT_FALSE(entries[1].isInt);
+        EXPECT_EQ(entries[1].stringValue, "two");
+        EXPECT_EQ(entries[2].intValue, -3);
+        ASSERT_TRUE(store->Find("b").has_value());
+        EXPECT_EQ(store->Find("b")->stringValue, "two");
+        EXPECT_FALSE(store->Find("zz").has_value());
+    }
 }
 
 TEST(PreferencesStore, ValuesPersistAndFileUsesWal) {
