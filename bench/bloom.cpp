@@ -4,7 +4,10 @@
 // through its hash-function constructor. Items are the
 // same short strings for both (libbloom hashes their bytes). Add cycles
 // through the N items; Contains queries a filter holding them with a mix in
-// which every other item was never added. Counter k: bit positions per item.
+// which every other item was never added. The Shuffled rows ask the same
+// queries in a random order and branch on each answer, as a caller would:
+// there neither the answer nor where a probe fails can be predicted.
+// Counter k: bit positions per item.
 #include "framework/utilities/BloomFilter.h"
 
 #include <bloom.h>
@@ -12,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@ constexpr float kErrorRate = 0.01f;
 struct Items {
     std::vector<std::string> added;
     std::vector<std::string> queries;  // even slots added, odd slots absent
+    std::vector<std::string> shuffled;  // the queries in a fixed random order
 };
 
 const Items& ItemsFor(int n) {
@@ -34,6 +40,8 @@ const Items& ItemsFor(int n) {
             it->second.queries.push_back(i % 2 == 0 ? it->second.added[static_cast<std::size_t>(i)]
                                                     : "miss-" + std::to_string(i));
         }
+        it->second.shuffled = it->second.queries;
+        std::shuffle(it->second.shuffled.begin(), it->second.shuffled.end(), std::mt19937(12345));
     }
     return it->second;
 }
@@ -125,15 +133,22 @@ void BloomAdd(benchmark::State& state) {
     state.counters["k"] = filter.K();
 }
 
-template <class F>
+enum class Order { Alternating, Shuffled };
+
+template <class F, Order order = Order::Alternating>
 void BloomContains(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const Items& items = ItemsFor(n);
     F filter(n);
     for (const auto& s : items.added) filter.Add(s);
     std::size_t i = 0;
+    std::size_t hits = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(filter.Contains(items.queries[i]));
+        if constexpr (order == Order::Alternating) {
+            benchmark::DoNotOptimize(filter.Contains(items.queries[i]));
+        } else if (filter.Contains(items.shuffled[i])) {
+            benchmark::DoNotOptimize(++hits);  // a side effect keeps it a branch
+        }
         if (++i == items.queries.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
@@ -145,6 +160,8 @@ BENCHMARK(BloomAdd<Libbloom>)->Name("BloomAdd/libbloom")->Arg(10'000)->Arg(1'000
 BENCHMARK(BloomContains<Strova>)->Name("BloomContains/Strova")->Arg(10'000)->Arg(1'000'000);
 BENCHMARK(BloomContains<StrovaEqualHash>)->Name("BloomContains/StrovaEqualHash")->Arg(10'000)->Arg(1'000'000);
 BENCHMARK(BloomContains<Libbloom>)->Name("BloomContains/libbloom")->Arg(10'000)->Arg(1'000'000);
+BENCHMARK(BloomContains<Strova, Order::Shuffled>)->Name("BloomContainsShuffled/Strova")->Arg(1'000'000);
+BENCHMARK(BloomContains<Libbloom, Order::Shuffled>)->Name("BloomContainsShuffled/libbloom")->Arg(1'000'000);
 
 }  // namespace
 
