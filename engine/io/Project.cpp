@@ -149,10 +149,37 @@ DocEntry& Project::Impl::Entry(const fs::path& canonical) {
     return *slot;
 }
 
+namespace {
+// A relative path of plain names: nothing that normalising would change.
+bool PlainBelow(std::string_view rel) {
+    if (rel.empty()) return false;
+    for (size_t start = 0; start <= rel.size();) {
+        const size_t end = std::min(rel.find('/', start), rel.size());
+        const std::string_view part = rel.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+}  // namespace
+
 std::string Project::Impl::Display(const fs::path& canonical) const {
     // Relative to the project folder, under the folder's name as given.
-    if (Inside(canonicalFolder, canonical)) return Generic(folder / canonical.lexically_relative(canonicalFolder));
-    return Generic(canonical);
+    if (!Inside(canonicalFolder, canonical)) return Generic(canonical);
+    // A file plainly below the folder is the folder's name and the rest of
+    // its path: the same text as normalising the two joined, without
+    // taking both apart again for each file.
+    const std::string& full = canonical.native();
+    const std::string& root = canonicalFolder.native();
+    if (!root.empty() && root.back() != '/' && full.size() > root.size() + 1 && full[root.size()] == '/' &&
+        full.compare(0, root.size(), root) == 0) {
+        const std::string_view rel = std::string_view(full).substr(root.size() + 1);
+        if (PlainBelow(rel)) {
+            if (displayFolder == ".") return std::string(rel);
+            return displayFolder + (displayFolder.back() == '/' ? "" : "/") + std::string(rel);
+        }
+    }
+    return Generic(folder / canonical.lexically_relative(canonicalFolder));
 }
 
 DocEntry* Project::Impl::FindFile(std::string_view path, std::string& why) {
@@ -433,6 +460,8 @@ std::shared_ptr<Project::Impl> NewImpl(const fs::path& folder, const TypeRegistr
     impl->folder = folder.empty() ? fs::path(".") : folder;
     std::error_code ec;
     impl->canonicalFolder = fs::weakly_canonical(fs::absolute(impl->folder, ec), ec);
+    impl->displayFolder = Generic(impl->folder);
+    if (impl->displayFolder.size() > 1 && impl->displayFolder.back() == '/') impl->displayFolder.pop_back();
     impl->settings.projectFolder = impl->folder.string();
     impl->settings.layerNames[0] = "Default";
     return impl;

@@ -149,6 +149,7 @@ struct Project::Impl : std::enable_shared_from_this<Impl> {
     const TypeRegistry& registry;
     std::filesystem::path folder;           // as given, for messages
     std::filesystem::path canonicalFolder;  // for containment tests
+    std::string displayFolder;              // the folder as given, normalised, for file names in messages
     std::filesystem::path projectFile;      // empty for a folder project
     ProjectSettings settings;
     std::unordered_map<std::string, std::unique_ptr<DocEntry>> entries;  // by canonical path

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "apps/strova/Commands.h"
@@ -111,6 +113,28 @@ TEST(BadFiles, EachFileIsRefusedWithItsExactErrors) {
         EXPECT_EQ(errors, it->second) << rel;
     }
     EXPECT_EQ(files, kBadFiles.size());
+}
+
+// Messages name a file under the project folder as that folder was given:
+// absolute, relative, with "." and ".." or through a link.
+TEST(BadFiles, MessagesNameFilesUnderTheFolderAsGiven) {
+    namespace fs = std::filesystem;
+    RegisterTypes(Engine::TypeRegistry::Global());
+    const fs::path data = DataDir();
+    const fs::path relative = fs::relative(data, fs::current_path());
+    const fs::path link = fs::temp_directory_path() / ("strova_data_link_" + std::to_string(::getpid()));
+    fs::remove(link);
+    fs::create_directory_symlink(data, link);
+    for (const fs::path& folder : {data, relative, fs::path(".") / relative, relative / ".." / relative.filename(), link}) {
+        std::vector<std::string> openErrors, errors;
+        auto project = Engine::Project::Open(folder / "project.json", openErrors);
+        ASSERT_TRUE(project) << folder;
+        EXPECT_FALSE(project->CheckFile(data / "bad/unknown-type.json", errors));
+        ASSERT_EQ(errors.size(), 1u) << folder;
+        const std::string name = (folder / "bad/unknown-type.json").lexically_normal().generic_string();
+        EXPECT_EQ(errors[0].substr(0, name.size() + 1), name + ":") << errors[0];
+    }
+    fs::remove(link);
 }
 
 // Captures what a command prints on stdout.
