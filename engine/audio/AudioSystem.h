@@ -43,6 +43,7 @@ public:
 
     // Engine side.
     void OnPhase(FramePhase phase, float dt) override;
+    uint32_t Phases() const override { return PhaseBit(FramePhase::Input); }
     void OnQuit() override;
     int Order() const override { return -1000; }  // before input providers
     void Register(AudioSource* source);

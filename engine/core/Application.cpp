@@ -50,11 +50,17 @@ void Application::AddSystem(FrameSystem* system) {
     systems_.push_back(system);
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
+    for (int p = 0; p < kFramePhases; ++p) {
+        phaseSystems_[p].clear();
+        for (FrameSystem* s : systems_)
+            if (s->Phases() & PhaseBit(static_cast<FramePhase>(p))) phaseSystems_[p].push_back(s);
+    }
 }
 
 void Application::RemoveSystem(FrameSystem* system) {
     std::erase(pendingSystems_, system);
     std::erase(systems_, system);
+    for (auto& list : phaseSystems_) std::erase(list, system);
 }
 
 bool Application::HasSystem(const FrameSystem* system) const {
@@ -64,8 +70,9 @@ bool Application::HasSystem(const FrameSystem* system) const {
 
 void Application::Phase(FramePhase phase, float dt) {
     ++phaseDepth_;
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        FrameSystem* s = systems_[i];
+    const std::vector<FrameSystem*>& systems = phaseSystems_[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < systems.size(); ++i) {
+        FrameSystem* s = systems[i];
         Guarded(nullptr, "frame system", [&] { s->OnPhase(phase, dt); });
     }
     if (--phaseDepth_ == 0 && !pendingSystems_.empty()) {

@@ -35,12 +35,17 @@ enum class FramePhase {
     EndGui,           // 8, rendering
     EndFrame,         // 9, before destroys
 };
+constexpr int kFramePhases = 8;
+constexpr uint32_t PhaseBit(FramePhase p) { return 1u << static_cast<int>(p); }
 
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
     // dt is the physics step length in physics phases, else the frame time.
     virtual void OnPhase(FramePhase phase, float dt) = 0;
+    // The phases it acts in (PhaseBit of each), read when it is added: the
+    // frame calls it in those only.
+    virtual uint32_t Phases() const { return ~0u; }
     virtual void OnQuit() {}
     // Lower runs first within a phase.
     virtual int Order() const { return 0; }
@@ -125,6 +130,7 @@ private:
     ProjectSettings settings_;
     std::unique_ptr<Clock> clock_;
     std::vector<FrameSystem*> systems_;
+    std::array<std::vector<FrameSystem*>, kFramePhases> phaseSystems_;  // systems_ by phase
     std::vector<FrameSystem*> pendingSystems_;
     int phaseDepth_ = 0;
     double accumulator_ = 0;

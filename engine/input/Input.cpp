@@ -29,6 +29,7 @@ public:
         frame.BeginNext();
         provider()->Sample(frame);
     }
+    uint32_t Phases() const override { return PhaseBit(FramePhase::Input); }
     // Input comes before everything else that runs in this phase.
     int Order() const override { return -1000; }
     void OnQuit() override {

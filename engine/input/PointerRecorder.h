@@ -24,6 +24,7 @@ public:
     const PointerRecording& recording() const { return recording_; }
 
     void OnPhase(FramePhase phase, float dt) override;
+    uint32_t Phases() const override { return PhaseBit(FramePhase::Input); }
     // Right after the input system, before anything else in the phase.
     int Order() const override { return -999; }
     void OnQuit() override { Stop(); }

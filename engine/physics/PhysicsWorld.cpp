@@ -58,6 +58,7 @@ public:
         PhysicsWorld* w = WorldSlot().get();
         if (w && !w->impl_->quit && w->impl_->app == Application::Current()) w->Step(dt);
     }
+    uint32_t Phases() const override { return PhaseBit(FramePhase::Simulate); }
     void OnQuit() override {
         PhysicsWorld* w = WorldSlot().get();
         if (w && w->impl_->app == Application::Current()) w->impl_->quit = true;

@@ -27,6 +27,7 @@ public:
     void Install() {
         if (Application* app = Application::Current(); app && !app->HasSystem(this)) app->AddSystem(this);
     }
+    uint32_t Phases() const override { return PhaseBit(FramePhase::AfterLateUpdate); }
     void OnPhase(FramePhase phase, float) override {
         if (phase != FramePhase::AfterLateUpdate) return;
         // Particles move in game time here, headless or not, so every run

@@ -97,6 +97,7 @@ public:
 
 private:
     void OnPhase(FramePhase phase, float dt) override;
+    uint32_t Phases() const override { return PhaseBit(FramePhase::Input); }
     void OnQuit() override { app_ = nullptr; }
 
     std::unique_ptr<Outbox> outbox_;

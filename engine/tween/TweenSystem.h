@@ -18,6 +18,7 @@ public:
     static TweenSystem& Instance();
 
     void OnPhase(FramePhase phase, float dt) override;
+    uint32_t Phases() const override { return PhaseBit(FramePhase::AfterUpdate) | PhaseBit(FramePhase::PhysicsStepHooks); }
     void OnQuit() override;
 
     // One update of the frame lane: scaled tweens advance by scaledDt,

@@ -28,6 +28,9 @@ public:
         screenH_ = Screen::height();
     }
 
+    uint32_t Phases() const override {
+        return PhaseBit(FramePhase::Input) | PhaseBit(FramePhase::BeginGui) | PhaseBit(FramePhase::EndGui);
+    }
     void OnPhase(FramePhase phase, float) override {
         switch (phase) {
             case FramePhase::Input:

@@ -66,6 +66,40 @@ TEST(FrameLoop, PhysicsStepsFollowTheAccumulator) {
 }
 
 namespace {
+// Records the phases it is called in, with the step length or frame time.
+class PhaseLog final : public FrameSystem {
+public:
+    explicit PhaseLog(uint32_t phases) : phases_(phases) {}
+    std::vector<std::pair<FramePhase, float>> calls;
+    void OnPhase(FramePhase phase, float dt) override { calls.emplace_back(phase, dt); }
+    uint32_t Phases() const override { return phases_; }
+
+private:
+    uint32_t phases_;
+};
+}  // namespace
+
+// A system is called in the phases it names only, in frame order; by default
+// in all of them.
+TEST(FrameLoop, SystemsRunInTheirPhasesOnly) {
+    EngineFixture f;
+    PhaseLog some(PhaseBit(FramePhase::Simulate) | PhaseBit(FramePhase::EndFrame));
+    PhaseLog all(~0u);
+    f.app().AddSystem(&some);
+    f.app().AddSystem(&all);
+    f.RunFrames(2);  // 60 fps, 0.02 s steps: the second frame takes the first step
+    f.app().RemoveSystem(&some);
+    f.app().RemoveSystem(&all);
+    ASSERT_EQ(some.calls.size(), 3u);
+    EXPECT_EQ(some.calls[0].first, FramePhase::EndFrame);
+    EXPECT_EQ(some.calls[1].first, FramePhase::Simulate);
+    EXPECT_FLOAT_EQ(some.calls[1].second, 0.02f);
+    EXPECT_EQ(some.calls[2].first, FramePhase::EndFrame);
+    // Six phases in a frame without a step, eight with one.
+    EXPECT_EQ(all.calls.size(), 14u);
+}
+
+namespace {
 class Waiter : public Component {
 public:
     int gameDoneFrame = -1, realDoneFrame = -1, untilFrame = -1, stepsSeen = 0, childDone = -1;
