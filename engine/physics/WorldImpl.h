@@ -122,6 +122,7 @@ struct ColliderRec {
     bool inWorld = false;
     uint64_t syncedStamp = 0;
     uint64_t syncPass = 0;  // the last sync that queued it
+    bool aloneOnTransform = false;  // no other record reads its transform
 
     // The body it belongs to (member) or follows (trigger, character).
     BodyRec* body = nullptr;

@@ -405,12 +405,18 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterController& cc, const Vector3& 
     moveGathered = false;
     Transform* t = cc.transform();
     const btVector3 offset = start - ToBt(t->position());
+    // When all was in sync and only this controller sits on its transform
+    // (nothing below it), the world stays in sync: the next sync has nothing
+    // to look at.
+    const bool keepsSync = Transform::CurrentStamp() == syncedGlobalStamp && r->aloneOnTransform &&
+                           t->childCount() == 0 && staleBodies.empty();
     t->setPosition(FromBt(pos - offset));
     const btTransform pose(btQuaternion::getIdentity(), pos);
     r->object->setWorldTransform(pose);
     r->object->setInterpolationWorldTransform(pose);
     world.updateSingleAabb(r->object.get());
     r->syncedStamp = t->WorldStamp();
+    if (keepsSync) syncedGlobalStamp = Transform::CurrentStamp();
     return static_cast<CollisionFlags>(flags);
 }
 

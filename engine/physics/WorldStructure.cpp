@@ -370,6 +370,10 @@ void WorldImpl::RebuildLists() {
     std::sort(byTransform.begin(), byTransform.end(), [](const Tracked& x, const Tracked& y) {
         return std::less<const Transform*>()(x.transform, y.transform);
     });
+    for (size_t i = 0; i < byTransform.size(); ++i)
+        if (ColliderRec* c = byTransform[i].collider)
+            c->aloneOnTransform = (i == 0 || byTransform[i - 1].transform != byTransform[i].transform) &&
+                                  (i + 1 == byTransform.size() || byTransform[i + 1].transform != byTransform[i].transform);
     syncWalk.reserve(byTransform.size() + 16);
     syncBodies.reserve(simBodies.size());
     syncColliders.reserve(standalone.size());

@@ -1,6 +1,9 @@
 // The character controller: ground, walls, slopes of steps, triggers.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "tests/engine/physics/PhysicsTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -85,6 +88,31 @@ TEST(CharacterController, ALongMoveStopsAtTheFirstOfManyWalls) {
         EXPECT_NEAR(r.body->transform()->position().x, 1.5f, 0.01f) << walls;
         EXPECT_TRUE(HasFlag(r.walker->last, CollisionFlags::Sides)) << walls;
         EXPECT_TRUE(r.cc->isGrounded()) << walls;
+    }
+}
+
+// What else sits on the controller's object or below it moves with it.
+TEST(CharacterController, CarriesTheCollidersOnAndBelowItsObject) {
+    EngineFixture f;
+    MakeFloor(f.scene());
+    Rig r = MakeCharacter(f.scene(), Vector3(0, 1.01f, 0), Vector3(0, -0.02f, 0.1f));
+    auto* own = r.body->AddComponent<SphereCollider>();
+    own->setIsTrigger(true);
+    own->setRadius(0.2f);
+    own->setCenter({0, 2, 0});
+    SceneObject* child = f.scene().CreateObject("Lamp", r.body->transform());
+    child->transform()->setLocalPosition({0, 3, 0});
+    auto* lamp = child->AddComponent<SphereCollider>();
+    lamp->setIsTrigger(true);
+    lamp->setRadius(0.2f);
+    f.RunPhysicsSteps(20);
+    const float z = r.body->transform()->position().z;
+    EXPECT_NEAR(z, 2, 1e-3f);
+    for (auto [collider, y] : {std::pair{static_cast<Collider*>(own), 3.01f}, std::pair{static_cast<Collider*>(lamp), 4.01f}}) {
+        std::array<Collider*, 4> found{};
+        const int n = Physics::OverlapSphere(Vector3(0, y, z), 0.05f, found);
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(found[0], collider);
     }
 }
 
