@@ -261,14 +261,15 @@ struct ReservingSolver final : btSequentialImpulseConstraintSolver {
 };
 
 // Bullet's own pools hold 4096 contact manifolds and collision algorithms and
-// are written through when the world is made: 4.4 MB and a thousand page
-// faults, half of what a headless run's start touches. The busiest scene of
-// the benchmarks keeps a thousand pairs at once; past the pools Bullet falls
-// back to the heap.
+// are written through when the world is made: 4.4 MB, a thousand page faults,
+// more than the rest of a headless run's start touches. The games here keep
+// a few hundred pairs at most (the sandbox about 300); past the pools Bullet
+// takes from the heap, as the thousand resting bodies of the physics
+// benchmark do without a slower step.
 inline btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
     return info;
 }
 
