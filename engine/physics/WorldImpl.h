@@ -363,6 +363,7 @@ struct WorldImpl {
     static constexpr size_t kMoveCandidates = 64;  // more: the move asks the tree for each test
     std::vector<btBroadphaseProxy*> moveCandidates;
     btVector3 moveMin{0, 0, 0}, moveMax{0, 0, 0};
+    btVector3 moveCastMin{0, 0, 0}, moveCastMax{0, 0, 0};  // the controller's bounds about its centre
     bool moveGathered = false;
 
     // Reused by queries.

@@ -222,6 +222,8 @@ bool WorldImpl::Blocks(const ColliderRec& self, const btCollisionObject* other) 
 // depth first). Every sweep and overlap test of the move that stays inside the
 // region then meets the same proxies in the same order as a walk of its own.
 void WorldImpl::GatherMoveCandidates(const ColliderRec& self, const btVector3& lo, const btVector3& hi) {
+    // Without a turn a sweep's bounds are the shape's own.
+    self.shape->getAabb(btTransform::getIdentity(), moveCastMin, moveCastMax);
     moveCandidates.clear();
     moveMin = lo;
     moveMax = hi;
@@ -236,9 +238,8 @@ void WorldImpl::GatherMoveCandidates(const ColliderRec& self, const btVector3& l
 void WorldImpl::SweepCharacter(const btConvexShape& shape, const btVector3& from, const btVector3& to,
                                btCollisionWorld::ConvexResultCallback& cb) {
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
-    // Without a turn the swept bounds are the shape's own.
-    btVector3 castMin, castMax;
-    shape.getAabb(btTransform::getIdentity(), castMin, castMax);
+    const btVector3& castMin = moveCastMin;
+    const btVector3& castMax = moveCastMax;
     const btVector3 slack(btScalar(0.01), btScalar(0.01), btScalar(0.01));
     btVector3 lo = from, hi = from;
     lo.setMin(to);
