@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include <unistd.h>
@@ -107,6 +108,22 @@ void RemoteConfigFile(const uint8_t* data, size_t size) {
     }
 }
 
+// Any bytes as JSON text: refused, or read exactly as the library reads
+// them (the well-formed common case is read without the library's lexer).
+// Nesting past our limit is ours alone to refuse.
+void JsonTextFile(const uint8_t* data, size_t size) {
+    Engine::JsonTextError error;
+    const auto doc = Engine::ParseJsonText(Text(data, size), error);
+    if (!doc && error.message.rfind("nesting deeper", 0) == 0) return;
+    std::optional<Engine::Json> library;
+    try {
+        library = Engine::Json::parse(Text(data, size));
+    } catch (const Engine::Json::exception&) {
+    }
+    Check(doc.has_value() == library.has_value());
+    if (doc) Check(Engine::IdenticalJson(*doc, *library));
+}
+
 void Autoplay(const uint8_t* data, size_t size) {
     Engine::JsonTextError error;
     const auto doc = Engine::ParseJsonText(Text(data, size), error);
@@ -152,6 +169,7 @@ const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"scene", SceneFile},         {"project", ProjectFile},   {"recording", Recording},
         {"remote-config", RemoteConfigFile}, {"autoplay", Autoplay}, {"prefs-values", PrefsValues},
+        {"json-text", JsonTextFile},
     };
     return targets;
 }

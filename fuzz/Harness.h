@@ -18,7 +18,7 @@ struct Target {
     Harness run;
 };
 
-// scene, project, recording, remote-config, autoplay, prefs-values
+// scene, project, recording, remote-config, autoplay, prefs-values, json-text
 const std::vector<Target>& Targets();
 const Target* FindTarget(const std::string& name);
 

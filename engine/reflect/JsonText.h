@@ -24,6 +24,10 @@ struct JsonTextError {
 // Never throws.
 std::optional<Json> ParseJsonText(std::string_view text, JsonTextError& error);
 
+// Same values of the same kinds all the way down, floats by their bits and
+// members in order (the library's == takes 1 and 1.0, or 1 and 1u, for equal).
+bool IdenticalJson(const Json& a, const Json& b);
+
 // 1-based line and column (in characters) of a byte offset.
 struct TextPosition {
     size_t line = 1, column = 1;

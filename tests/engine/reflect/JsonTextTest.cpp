@@ -2,7 +2,6 @@
 // must still be the one fault told, and at the bracket that goes too deep.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,26 +48,6 @@ TEST(JsonText, NestingTooDeepIsToldFirstAtItsBracket) {
     }
 }
 
-// Same values of the same kinds, all the way down (the library's own ==
-// takes 1 and 1.0, or 1 and 1u, for equal).
-bool SameDocument(const Json& a, const Json& b) {
-    if (a.type() != b.type()) return false;
-    if (a.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-            if (i.key() != j.key() || !SameDocument(*i, *j)) return false;
-        return true;
-    }
-    if (a.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!SameDocument(a[i], b[i])) return false;
-        return true;
-    }
-    if (a.is_number_float()) return std::memcmp(&a.get_ref<const double&>(), &b.get_ref<const double&>(), sizeof(double)) == 0;
-    return a == b;
-}
-
 // Our reading of text beside the library's: both refuse it, or both give
 // the same document. Nesting past our limit is ours alone to refuse.
 void ExpectAsTheLibrary(const std::string& text) {
@@ -82,7 +61,7 @@ void ExpectAsTheLibrary(const std::string& text) {
     }
     ASSERT_EQ(doc.has_value(), library.has_value()) << error.message;
     if (doc) {
-        EXPECT_TRUE(SameDocument(*doc, *library)) << doc->dump() << " vs " << library->dump();
+        EXPECT_TRUE(IdenticalJson(*doc, *library)) << doc->dump() << " vs " << library->dump();
     }
 }
 
