@@ -1,6 +1,7 @@
 #include "apps/strova/Games.h"
 
 #include "apps/strova/Commands.h"
+#include "engine/io/Project.h"
 
 #include <unistd.h>
 
@@ -85,6 +86,23 @@ fs::path GameFile(const std::string& relative) {
         if (fs::exists(root / relative, ec)) return root / relative;
     }
     return {};
+}
+
+std::optional<std::string> GameApplicationId(const std::string& game, std::string& error, bool& badName) {
+    badName = false;
+    const fs::path project = FindProjectFile(game.empty() ? "runner" : game, error);
+    if (project.empty()) {
+        badName = !game.empty();
+        if (game.empty()) error += "; name the game or pass --app ID";
+        return std::nullopt;
+    }
+    std::vector<std::string> errors;
+    auto opened = Engine::Project::Open(project, errors);
+    if (!opened) {
+        error = errors.empty() ? "cannot read " + project.string() : errors.front();
+        return std::nullopt;
+    }
+    return opened->settings().applicationId;
 }
 
 const char* Version() { return STROVA_VERSION; }

@@ -5,6 +5,7 @@
 //   2. games/ in the working folder,
 //   3. share/strova/games beside the installed program (<prefix>/bin/strova).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,11 @@ std::filesystem::path FindProjectFile(const std::string& game, std::string& erro
 // A game's folder-relative file by game name ("demo/project.json"), for
 // tools and tests; empty when the game is not found.
 std::filesystem::path GameFile(const std::string& relative);
+
+// The application id `strova play GAME` keeps a game's stores under; the
+// runner's when `game` is empty (what `./run play` plays). None, with `error`
+// set, when the game is not found (`badName`: a name the user gave) or its
+// project cannot be read.
+std::optional<std::string> GameApplicationId(const std::string& game, std::string& error, bool& badName);
 
 }  // namespace StrovaCli

@@ -9,7 +9,6 @@
 #include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
 #include "apps/strova/Games.h"
-#include "engine/io/Project.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 #include "engine/sdk/Outbox.h"
@@ -18,8 +17,6 @@
 namespace StrovaCli {
 
 namespace {
-
-constexpr const char* kDefaultGame = "runner";
 
 const char* const kOutboxHelp =
     "strova outbox [GAME | --app ID | --outbox PATH] [--social] COMMAND\n"
@@ -84,14 +81,11 @@ int RunOutbox(const Args& args) {
     std::optional<std::string> outboxPath;
     if (outboxOpt->count()) outboxPath = outboxFile;
     if (!outboxPath && appOpt->count() == 0) {
-        // The game's own application id, as `strova play GAME` writes its outboxes.
         std::string error;
-        const std::filesystem::path project = FindProjectFile(game.empty() ? kDefaultGame : game, error);
-        if (project.empty()) return game.empty() ? Fail(error + "; name the game or pass --app ID") : UsageError(error);
-        std::vector<std::string> errors;
-        auto opened = Engine::Project::Open(project, errors);
-        if (!opened) return Fail(errors.empty() ? "cannot read " + project.string() : errors.front());
-        appId = opened->settings().applicationId;
+        bool badName = false;
+        const auto id = GameApplicationId(game, error, badName);
+        if (!id) return badName ? UsageError(error) : Fail(error);
+        appId = *id;
     }
 
     std::string path;

@@ -2,7 +2,6 @@
 #include "apps/strova/Cli.h"
 #include "apps/strova/Commands.h"
 #include "apps/strova/Games.h"
-#include "engine/io/Project.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 
@@ -17,8 +16,6 @@
 namespace StrovaCli {
 
 namespace {
-
-constexpr const char* kDefaultGame = "runner";
 
 const char* const kPrefsHelp =
     "strova prefs [GAME | --app ID | --prefs PATH] COMMAND [ARGS...]\n"
@@ -130,14 +127,11 @@ int RunPrefs(const Args& args) {
         return UsageError("'" + command + "' takes " + std::to_string(wanted - 1) + " argument" +
                           (wanted == 2 ? "" : "s") + ", got " + std::to_string(words.size() - 1));
     if (appOpt->count() == 0 && prefsOpt->count() == 0) {
-        // The game's own application id, so the store is the one `strova play GAME` uses.
         std::string error;
-        const std::filesystem::path project = FindProjectFile(game.empty() ? kDefaultGame : game, error);
-        if (project.empty()) return game.empty() ? Fail(error + "; name the game or pass --app ID") : UsageError(error);
-        std::vector<std::string> errors;
-        auto opened = Engine::Project::Open(project, errors);
-        if (!opened) return Fail(errors.empty() ? "cannot read " + project.string() : errors.front());
-        appId = opened->settings().applicationId;
+        bool badName = false;
+        const auto id = GameApplicationId(game, error, badName);
+        if (!id) return badName ? UsageError(error) : Fail(error);
+        appId = *id;
     }
     const bool byApp = prefsOpt->count() == 0;
 

@@ -265,6 +265,16 @@ OutboxResult Outbox::Insert(const OutboxEvent& e) {
     return r;
 }
 
+namespace {
+// Drops the oldest events beyond `max`; how many it dropped.
+size_t DropOldest(std::vector<OutboxEvent>& events, size_t max) {
+    if (events.size() <= max) return 0;
+    const size_t over = events.size() - max;
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(over));
+    return over;
+}
+}  // namespace
+
 OutboxResult Outbox::Append(std::string_view kind, std::string_view payload) {
     OutboxEvent e;
     e.id = NewEventId();
@@ -285,11 +295,7 @@ OutboxResult Outbox::Append(std::string_view kind, std::string_view payload) {
     while (written < pending_.size() && (r = Insert(pending_[written]))) ++written;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
     stored_ += written;
-    if (pending_.size() > limits_.maxEvents) {
-        const size_t over = pending_.size() - limits_.maxEvents;
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(over));
-        dropped_ += over;
-    }
+    dropped_ += DropOldest(pending_, limits_.maxEvents);
     if (written > 0) Bound(NowMs());
     if (!r) {
         r.error += "; " + std::to_string(pending_.size()) + " event(s) kept in memory, written with the next one";
@@ -312,11 +318,7 @@ void Outbox::Bound(int64_t nowMs) {
             dropped_ += static_cast<size_t>(memory_.end() - kept);
             memory_.erase(kept, memory_.end());
         }
-        if (memory_.size() > limits_.maxEvents) {
-            const size_t over = memory_.size() - limits_.maxEvents;
-            memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(over));
-            dropped_ += over;
-        }
+        dropped_ += DropOldest(memory_, limits_.maxEvents);
         stored_ = memory_.size();
     } else if (ageCheck && limits_.maxAgeMs != INT64_MAX) {
         appendsSinceAgeCheck_ = 1;
